@@ -96,7 +96,7 @@ namespace
 std::atomic<EkzUInt64> gsLinkListStamp(0);
 } // namespace
 
-EkzConnectionPoint::LinkList::LinkList() : mItems(mInline), mStamp(0), mCounts(nullptr), mHead(0), mCount(0)
+EkzConnectionPoint::LinkList::LinkList() : mItems(mInline), mStamp(0), mHead(0), mCount(0)
 {
     Touch();
 }
@@ -130,11 +130,12 @@ size_t SlotHash(const EkzConnectionPoint* pConnect)
 EkzConnectionPoint::LinkList::CountSlot*
 EkzConnectionPoint::LinkList::FindSlot(EkzConnectionPoint* pConnect) const
 {
+    CountSlot* const lCounts = CountsRoom();
     const size_t lMask = static_cast<size_t>(Header().mSlots) - 1;
     size_t i = SlotHash(pConnect) & lMask;
-    while (mCounts[i].mConnect && mCounts[i].mConnect != pConnect)
+    while (lCounts[i].mConnect && lCounts[i].mConnect != pConnect)
         i = (i + 1) & lMask;
-    return mCounts + i;
+    return lCounts + i;
 }
 
 EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::NewCountTable(int pSlots)
@@ -165,8 +166,9 @@ void EkzConnectionPoint::LinkList::FreeCountTable(CountSlot* pTable)
 
 void EkzConnectionPoint::LinkList::ReserveCount(int pMore)
 {
-    const CountHeader lOldHeader = mCounts ? Header() : CountHeader{0, 0, 0, 0};
-    if (mCounts && (lOldHeader.mUsed + pMore) * 2 <= lOldHeader.mSlots)
+    CountSlot* const lOld = Counts();
+    const CountHeader lOldHeader = lOld ? Header() : CountHeader{0, 0, 0, 0};
+    if (lOld && (lOldHeader.mUsed + pMore) * 2 <= lOldHeader.mSlots)
         return;
     int lSlots = lOldHeader.mSlots > 0 ? lOldHeader.mSlots : 16;
     while ((lOldHeader.mUsed + pMore) * 2 > lSlots)
@@ -176,9 +178,8 @@ void EkzConnectionPoint::LinkList::ReserveCount(int pMore)
         lSlots *= 2;
     }
     CountSlot* lNew = NewCountTable(lSlots);
-    CountSlot* lOld = mCounts;
     EkzConnectionPoint* const* lOldQueue = lOld ? Queue() : nullptr;
-    mCounts = lNew;
+    CountsRoom() = lNew;
     Header().mUsed = lOldHeader.mUsed;
     Header().mQueued = lOldHeader.mQueued;
     for (int i = 0; i < lOldHeader.mSlots; ++i)
@@ -210,7 +211,7 @@ void EkzConnectionPoint::LinkList::CountQueue()
     CountHeader& lHeader = Header();
     const size_t lMask = static_cast<size_t>(lHeader.mSlots) - 1;
     for (int i = 0; i < lHeader.mQueued; ++i)
-        __builtin_prefetch(mCounts + (SlotHash(lQueue[i]) & lMask), 1);
+        __builtin_prefetch(CountsRoom() + (SlotHash(lQueue[i]) & lMask), 1);
     for (int i = 0; i < lHeader.mQueued; ++i)
         AddCount(lQueue[i]);
     lHeader.mQueued = 0;
@@ -246,37 +247,41 @@ void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
     if (!lSlot->mConnect || --lSlot->mCount > 0)
         return;
     // Linear probing without tombstones: the entries after the hole that belong before it move up.
+    CountSlot* const lCounts = CountsRoom();
     const size_t lMask = static_cast<size_t>(lHeader.mSlots) - 1;
-    size_t lHole = static_cast<size_t>(lSlot - mCounts);
+    size_t lHole = static_cast<size_t>(lSlot - lCounts);
     size_t i = lHole;
     for (;;)
     {
         i = (i + 1) & lMask;
-        if (!mCounts[i].mConnect)
+        if (!lCounts[i].mConnect)
             break;
-        const size_t lHome = SlotHash(mCounts[i].mConnect) & lMask;
+        const size_t lHome = SlotHash(lCounts[i].mConnect) & lMask;
         // Whether the entry's home lies cyclically in (lHole, i]: then it stays.
         const bool lStays = lHole <= i ? (lHole < lHome && lHome <= i) : (lHole < lHome || lHome <= i);
         if (!lStays)
         {
-            mCounts[lHole] = mCounts[i];
+            lCounts[lHole] = lCounts[i];
             lHole = i;
         }
     }
-    mCounts[lHole] = CountSlot{nullptr, 0};
+    lCounts[lHole] = CountSlot{nullptr, 0};
     --lHeader.mUsed;
 }
 
 void EkzConnectionPoint::LinkList::FreeCounts()
 {
-    FreeCountTable(mCounts);
-    mCounts = nullptr;
+    CountSlot* lCounts = Counts();
+    if (!lCounts)
+        return;
+    FreeCountTable(lCounts);
+    CountsRoom() = nullptr;
 }
 
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 {
     const Connection* lItems = mItems + mHead;
-    if (!mCounts)
+    if (!Counts())
     {
         for (int i = 0; i < mCount; ++i)
         {
@@ -311,7 +316,7 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 
 bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
 {
-    if (!mCounts)
+    if (!Counts())
         return Find(pConnect) != -1;
     // The queue first: a link just made is looked for there without touching the table.
     EkzConnectionPoint* const* lQueue = Queue();
@@ -329,7 +334,8 @@ void EkzConnectionPoint::LinkList::CountAll()
     int lSlots = 16;
     while (lSlots < 2 * (mCount + 1))
         lSlots *= 2;
-    mCounts = NewCountTable(lSlots);
+    // Only a list that long is counted: its items are in a block with room for the address.
+    CountsRoom() = NewCountTable(lSlots);
     const Connection* lItems = mItems + mHead;
     for (int i = 0; i < mCount; ++i)
         AddCount(lItems[i].mConnect);
@@ -353,17 +359,20 @@ void EkzConnectionPoint::LinkList::Reserve(int pCount)
     if (lCapacity < pCount)
         lCapacity = pCount;
     const size_t lItemBytes = EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Connection));
-    if (lItemBytes > SIZE_MAX - kItemHeader)
+    const size_t lHeader = HeaderSize(lCapacity);
+    if (lItemBytes > SIZE_MAX - lHeader)
         throw std::bad_alloc();
-    char* lBlock = static_cast<char*>(EkzMalloc(kItemHeader + lItemBytes));
+    char* lBlock = static_cast<char*>(EkzMalloc(lHeader + lItemBytes));
     if (!lBlock)
         throw std::bad_alloc();
-    *reinterpret_cast<int*>(lBlock) = lCapacity;
-    Connection* lItems = reinterpret_cast<Connection*>(lBlock + kItemHeader);
+    Connection* lItems = reinterpret_cast<Connection*>(lBlock + lHeader);
+    *reinterpret_cast<int*>(reinterpret_cast<char*>(lItems) - kItemHeader) = lCapacity;
+    if (lHeader == kCountedItemHeader)
+        *reinterpret_cast<CountSlot**>(lBlock) = Counts();
     if (mCount > 0)
         std::memcpy(lItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
     if (mItems != mInline)
-        EkzFree(reinterpret_cast<char*>(mItems) - kItemHeader);
+        EkzFree(reinterpret_cast<char*>(mItems) - HeaderSize(lOldCapacity));
     mItems = lItems;
     mHead = 0;
 }
@@ -376,7 +385,7 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
         Reserve(mCount + 1);
     // Counted before the entries move: out of memory the list stays as it was. A short list is
     // searched without counts, which would cost a table of their own for every list.
-    if (mCounts)
+    if (Counts())
     {
         // A full queue is counted first; the room for it is made before anything changes.
         if (Header().mQueued == QueueRoom(Header().mSlots))
@@ -412,7 +421,7 @@ void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
     if (pIndex < 0 || pIndex >= mCount)
         return;
     Connection* lItems = mItems + mHead;
-    if (mCounts)
+    if (Counts())
         RemoveCount(lItems[pIndex].mConnect);
     if (pIndex < mCount / 2)
     {
@@ -431,12 +440,12 @@ void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
 
 void EkzConnectionPoint::LinkList::Clear()
 {
+    FreeCounts();
     if (mItems != mInline)
-        EkzFree(reinterpret_cast<char*>(mItems) - kItemHeader);
+        EkzFree(reinterpret_cast<char*>(mItems) - HeaderSize(Capacity()));
     mItems = mInline;
     mHead = 0;
     mCount = 0;
-    FreeCounts();
     Touch();
 }
 
@@ -533,7 +542,7 @@ void EkzConnectionPoint::ConnectionList::Clear()
 // EkzConnectionPoint: life
 
 EkzConnectionPoint::EkzConnectionPoint(void* pUserData)
-    : mUserData(pUserData), mOwner(nullptr), mFilter(nullptr), mFlags(eAcceptsSources | eAcceptsDestinations)
+    : mUserData(pUserData), mExtra(nullptr), mFlags(eAcceptsSources | eAcceptsDestinations)
 {
 }
 
@@ -542,9 +551,38 @@ EkzConnectionPoint::~EkzConnectionPoint()
     InternalClear();
     // A view destroyed on its own must not stay listed in its owner.
     DetachFromOwner();
-    if (mFilter)
-        mFilter->Unref();
-    mFilter = nullptr;
+    if (mExtra)
+    {
+        if (mExtra->mFilter)
+            mExtra->mFilter->Unref();
+        mExtra->mFilter = nullptr;
+        EkzDelete(mExtra);
+        mExtra = nullptr;
+    }
+}
+
+EkzConnectionPoint::Extra& EkzConnectionPoint::MakeExtra()
+{
+    if (!mExtra)
+        mExtra = EkzNew<Extra>();
+    return *mExtra;
+}
+
+void EkzConnectionPoint::SubListAdd(EkzConnectionPoint* pView)
+{
+    MakeExtra().mSubConnectList.Add(pView);
+}
+
+void EkzConnectionPoint::SubListRemove(EkzConnectionPoint* pView)
+{
+    if (mExtra)
+        mExtra->mSubConnectList.RemoveIt(pView);
+}
+
+void EkzConnectionPoint::OneWayDstRemove(EkzConnectionPoint* pDst)
+{
+    if (mExtra)
+        mExtra->mOneWayDsts.RemoveIt(pDst);
 }
 
 void EkzConnectionPoint::Destroy()
@@ -556,7 +594,8 @@ void EkzConnectionPoint::Destroy()
 void EkzConnectionPoint::WipeConnectionList()
 {
     mConnectionList.Clear();
-    mOneWayDsts.Clear();
+    if (mExtra)
+        mExtra->mOneWayDsts.Clear();
     SubConnectRemoveAll();
 }
 
@@ -570,16 +609,16 @@ void EkzConnectionPoint::InternalClear()
         for (int i = 0; i < GetSrcCount(); ++i)
         {
             if ((GetSrcType(i) & EkzConnection::eUnidirectional) && GetSrc(i))
-                GetSrc(i)->mOneWayDsts.RemoveIt(this);
+                GetSrc(i)->OneWayDstRemove(this);
         }
         DisconnectAllDst();
         // One-way links are listed at the far end only: without this they would name a freed point.
-        while (mOneWayDsts.GetCount() > 0)
+        while (mExtra && mExtra->mOneWayDsts.GetCount() > 0)
         {
-            const int lCount = mOneWayDsts.GetCount();
-            EkzConnectionPoint* lDst = mOneWayDsts.GetLast();
+            const int lCount = mExtra->mOneWayDsts.GetCount();
+            EkzConnectionPoint* lDst = mExtra->mOneWayDsts.GetLast();
             DisconnectConnect(this, lDst);
-            if (mOneWayDsts.GetCount() == lCount && mOneWayDsts.GetLast() == lDst)
+            if (mExtra->mOneWayDsts.GetCount() == lCount && mExtra->mOneWayDsts.GetLast() == lDst)
                 ForgetOneWayDst(lDst);
         }
     }
@@ -596,10 +635,12 @@ void EkzConnectionPoint::ForgetOneWayDst(EkzConnectionPoint* pDst)
         for (int lIndex = lView->FindSrc(this); lIndex != -1; lIndex = lView->FindSrc(this))
             lView->mConnectionList.RemoveSrcAt(lIndex);
     }
-    for (int i = mOneWayDsts.GetCount() - 1; i >= 0; --i)
+    if (!mExtra)
+        return;
+    for (int i = mExtra->mOneWayDsts.GetCount() - 1; i >= 0; --i)
     {
-        if (mOneWayDsts[i] == pDst)
-            mOneWayDsts.RemoveAt(i);
+        if (mExtra->mOneWayDsts[i] == pDst)
+            mExtra->mOneWayDsts.RemoveAt(i);
     }
 }
 
@@ -607,16 +648,18 @@ void EkzConnectionPoint::DetachFromOwner()
 {
     // Only a view is listed in its owner. An ordinary point merely forwards its hooks there,
     // and its owner may already be gone.
-    if (mOwner && IsSubConnectPoint())
-        mOwner->mSubConnectList.RemoveIt(this);
-    mOwner = nullptr;
+    if (!mExtra)
+        return;
+    if (mExtra->mOwner && IsSubConnectPoint())
+        mExtra->mOwner->SubListRemove(this);
+    mExtra->mOwner = nullptr;
 }
 
 EkzConnectionPoint* EkzConnectionPoint::GetSubConnect(int pIndex) const
 {
-    if (pIndex < 0 || pIndex >= mSubConnectList.GetCount())
+    if (pIndex < 0 || pIndex >= GetSubConnectCount())
         return nullptr;
-    return mSubConnectList.GetAt(pIndex);
+    return mExtra->mSubConnectList.GetAt(pIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -624,7 +667,8 @@ EkzConnectionPoint* EkzConnectionPoint::GetSubConnect(int pIndex) const
 
 bool EkzConnectionPoint::IsInReplace(EkzConnectionPoint* pSrc, EkzConnectionPoint* pDst)
 {
-    return mOwner ? mOwner->IsInReplace(pSrc, pDst) : false;
+    EkzConnectionPoint* lOwner = GetOwner();
+    return lOwner ? lOwner->IsInReplace(pSrc, pDst) : false;
 }
 
 bool EkzConnectionPoint::ConnectNotify(EEvent pAction, EkzConnectionPoint* pThis, int pIndex,
@@ -632,15 +676,16 @@ bool EkzConnectionPoint::ConnectNotify(EEvent pAction, EkzConnectionPoint* pThis
                                        EkzConnectionPoint* pNewConnect)
 {
     // The cache's own views are kept in step by their owner, which already heard of the change.
-    if (mOwner && !(mFlags & eCacheOwned))
-        return mOwner->ConnectNotify(pAction, pThis, pIndex, pConnect, pType, pNewConnect);
+    EkzConnectionPoint* lOwner = GetOwner();
+    if (lOwner && !(mFlags & eCacheOwned))
+        return lOwner->ConnectNotify(pAction, pThis, pIndex, pConnect, pType, pNewConnect);
     return true;
 }
 
 void EkzConnectionPoint::ConnectCleanUp(EkzConnectionPoint* pThis)
 {
-    if (mOwner)
-        mOwner->ConnectCleanUp(pThis);
+    if (EkzConnectionPoint* lOwner = GetOwner())
+        lOwner->ConnectCleanUp(pThis);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -650,28 +695,32 @@ bool EkzConnectionPoint::IsValidSrc(EkzConnectionPoint* pConnect) const
 {
     if (!(mFlags & eAcceptsSources))
         return false;
-    return !mFilter || mFilter->IsValid(pConnect);
+    EkzConnectionPointFilter* lFilter = GetFilter();
+    return !lFilter || lFilter->IsValid(pConnect);
 }
 
 bool EkzConnectionPoint::IsValidDst(EkzConnectionPoint* pConnect) const
 {
     if (!(mFlags & eAcceptsDestinations))
         return false;
-    return !mFilter || mFilter->IsValid(pConnect);
+    EkzConnectionPointFilter* lFilter = GetFilter();
+    return !lFilter || lFilter->IsValid(pConnect);
 }
 
 bool EkzConnectionPoint::IsValidSrcConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType) const
 {
     if (!(mFlags & eAcceptsSources))
         return false;
-    return !mFilter || mFilter->IsValidConnection(pConnect, pType);
+    EkzConnectionPointFilter* lFilter = GetFilter();
+    return !lFilter || lFilter->IsValidConnection(pConnect, pType);
 }
 
 bool EkzConnectionPoint::IsValidDstConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType) const
 {
     if (!(mFlags & eAcceptsDestinations))
         return false;
-    return !mFilter || mFilter->IsValidConnection(pConnect, pType);
+    EkzConnectionPointFilter* lFilter = GetFilter();
+    return !lFilter || lFilter->IsValidConnection(pConnect, pType);
 }
 
 bool EkzConnectionPoint::RequestValidSrcConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
@@ -791,8 +840,8 @@ bool EkzConnectionPoint::UserConnectBefore(EkzConnectionPoint* pSrc, EkzConnecti
     const bool lOneWay = (pType & EkzConnection::eUnidirectional) != 0;
     for (;;)
     {
-        EkzConnectionPoint* lSrcOwner = (pSrc && pSrc->IsSubConnectPoint()) ? pSrc->mOwner : nullptr;
-        EkzConnectionPoint* lDstOwner = (pDst && pDst->IsSubConnectPoint()) ? pDst->mOwner : nullptr;
+        EkzConnectionPoint* lSrcOwner = (pSrc && pSrc->IsSubConnectPoint()) ? pSrc->GetOwner() : nullptr;
+        EkzConnectionPoint* lDstOwner = (pDst && pDst->IsSubConnectPoint()) ? pDst->GetOwner() : nullptr;
         if (!pSrc || !pDst || pSrc == pDst)
             return false;
         if (!pDst->RequestValidSrcConnection(pSrc, pType))
@@ -894,7 +943,7 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
             lSrcViewsDone = i + 1;
         }
         if (lOneWay)
-            pSrc->mOneWayDsts.Add(pDst);
+            pSrc->MakeExtra().mOneWayDsts.Add(pDst);
     }
     catch (...)
     {
@@ -940,8 +989,8 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
 {
     for (;;)
     {
-        EkzConnectionPoint* lSrcOwner = (pSrc && pSrc->IsSubConnectPoint()) ? pSrc->mOwner : nullptr;
-        EkzConnectionPoint* lDstOwner = (pDst && pDst->IsSubConnectPoint()) ? pDst->mOwner : nullptr;
+        EkzConnectionPoint* lSrcOwner = (pSrc && pSrc->IsSubConnectPoint()) ? pSrc->GetOwner() : nullptr;
+        EkzConnectionPoint* lDstOwner = (pDst && pDst->IsSubConnectPoint()) ? pDst->GetOwner() : nullptr;
         if (!lSrcOwner && !lDstOwner)
             break;
         if (lSrcOwner)
@@ -1010,7 +1059,7 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
     if (lSrcIndex != -1)
     {
         if (pDst->GetSrcType(lSrcIndex) & EkzConnection::eUnidirectional)
-            pSrc->mOneWayDsts.RemoveIt(pDst);
+            pSrc->OneWayDstRemove(pDst);
         pDst->mConnectionList.RemoveSrcAt(lSrcIndex);
     }
     if (lDstIndex != -1)
@@ -1128,10 +1177,11 @@ EkzConnectionPoint* EkzConnectionPoint::SubConnectFind(EkzConnectionPointFilter*
 {
     if (!pFilter)
         return this;
-    for (int i = mSubConnectList.GetCount() - 1; i >= 0; --i)
+    for (int i = GetSubConnectCount() - 1; i >= 0; --i)
     {
-        EkzConnectionPoint* lView = mSubConnectList.GetAt(i);
-        if (lView->mFilter && lView->mFilter->IsEqual(pFilter))
+        EkzConnectionPoint* lView = mExtra->mSubConnectList.GetAt(i);
+        EkzConnectionPointFilter* lFilter = lView->GetFilter();
+        if (lFilter && lFilter->IsEqual(pFilter))
             return lView;
     }
     return nullptr;
@@ -1166,53 +1216,62 @@ void EkzConnectionPoint::SubConnectAdd(EkzConnectionPoint* pConnect)
 {
     if (!pConnect)
         return;
-    mSubConnectList.Add(pConnect);
+    SubListAdd(pConnect);
     SubConnectFill(pConnect);
 }
 
 void EkzConnectionPoint::SubConnectRemove(EkzConnectionPoint* pConnect)
 {
-    mSubConnectList.RemoveIt(pConnect);
+    SubListRemove(pConnect);
     // As when the whole cache is cleared: an unlisted view must not reach back here later,
     // when this point may be gone.
-    if (pConnect && pConnect->mOwner == this && mSubConnectList.Find(pConnect) == -1)
-        pConnect->mOwner = nullptr;
+    if (pConnect && pConnect->GetOwner() == this &&
+        (!mExtra || mExtra->mSubConnectList.Find(pConnect) == -1))
+        pConnect->mExtra->mOwner = nullptr;
 }
 
 void EkzConnectionPoint::SubConnectRemoveAll()
 {
-    int i = mSubConnectList.GetCount() - 1;
+    if (!mExtra)
+        return;
+    EkzArray<EkzConnectionPoint*>& lViews = mExtra->mSubConnectList;
+    int i = lViews.GetCount() - 1;
     while (i >= 0)
     {
-        EkzConnectionPoint* lView = mSubConnectList.GetAt(i);
-        mSubConnectList.RemoveIt(lView);
+        EkzConnectionPoint* lView = lViews.GetAt(i);
+        lViews.RemoveIt(lView);
         if (lView->mFlags & eCacheOwned)
         {
-            lView->mOwner = nullptr;
+            if (lView->mExtra)
+                lView->mExtra->mOwner = nullptr;
             lView->InternalClear();
             EkzDelete(lView);
         }
-        else if (lView->mOwner == this)
+        else if (lView->GetOwner() == this)
         {
             // An unlisted view no longer hears of this point's changes, nor may it lead back here.
-            lView->mOwner = nullptr;
+            lView->mExtra->mOwner = nullptr;
         }
-        const int lLast = mSubConnectList.GetCount() - 1;
+        const int lLast = lViews.GetCount() - 1;
         i = (i - 1 < lLast) ? i - 1 : lLast;
     }
 }
 
 void EkzConnectionPoint::SetFilter(EkzConnectionPointFilter* pFilter, EType pType)
 {
-    EkzConnectionPointFilter* lPrevious = mFilter;
-    mFilter = pFilter ? pFilter->Ref() : nullptr;
+    if (pFilter)
+        MakeExtra();
+    EkzConnectionPointFilter* lPrevious = GetFilter();
+    if (mExtra)
+        mExtra->mFilter = pFilter ? pFilter->Ref() : nullptr;
     if ((mFlags & eSubConnectPoint) != static_cast<EkzUInt32>(pType))
     {
         mFlags = (mFlags & ~static_cast<EkzUInt32>(eSubConnectPoint)) | static_cast<EkzUInt32>(pType);
-        if (pType == eSubConnectPoint && mOwner)
+        EkzConnectionPoint* lOwner = GetOwner();
+        if (pType == eSubConnectPoint && lOwner)
         {
-            mOwner->mSubConnectList.Add(this);
-            mOwner->SubConnectFill(this);
+            lOwner->SubListAdd(this);
+            lOwner->SubConnectFill(this);
         }
     }
     if (lPrevious)
@@ -1221,20 +1280,22 @@ void EkzConnectionPoint::SetFilter(EkzConnectionPointFilter* pFilter, EType pTyp
 
 bool EkzConnectionPoint::SetOwnerConnect(EkzConnectionPoint* pOwner)
 {
-    if (pOwner == mOwner)
+    if (pOwner == GetOwner())
         return false;
     if (!pOwner)
     {
+        // Only a point with an owner gets here: its block is made.
         if (IsSubConnectPoint())
-            mOwner->mSubConnectList.RemoveIt(this);
-        mOwner = nullptr;
+            mExtra->mOwner->SubListRemove(this);
+        mExtra->mOwner = nullptr;
         return true;
     }
+    MakeExtra();
     SetOwnerConnect(nullptr);
-    mOwner = pOwner;
+    mExtra->mOwner = pOwner;
     if (IsSubConnectPoint())
     {
-        pOwner->mSubConnectList.Add(this);
+        pOwner->SubListAdd(this);
         pOwner->SubConnectFill(this);
     }
     return true;
@@ -1242,7 +1303,7 @@ bool EkzConnectionPoint::SetOwnerConnect(EkzConnectionPoint* pOwner)
 
 bool EkzConnectionPoint::ConnectOwnedConnect(EkzConnectionPoint* pConnect)
 {
-    if (!pConnect || pConnect->mOwner == this)
+    if (!pConnect || pConnect->GetOwner() == this)
         return false;
     pConnect->SetOwnerConnect(this);
     return true;
@@ -1251,7 +1312,7 @@ bool EkzConnectionPoint::ConnectOwnedConnect(EkzConnectionPoint* pConnect)
 // The counterpart of ConnectOwnedConnect: detaches a view that this point owns.
 bool EkzConnectionPoint::DisconnectOwnedConnect(EkzConnectionPoint* pConnect)
 {
-    if (!pConnect || pConnect->mOwner != this)
+    if (!pConnect || pConnect->GetOwner() != this)
         return false;
     pConnect->SetOwnerConnect(nullptr);
     return true;
@@ -1452,8 +1513,8 @@ bool EkzConnectionPoint::MoveSrcAt(int pIndex, int pAtIndex)
     if (pIndex < 0 || pIndex >= lCount || pAtIndex < 0 || pAtIndex >= lCount || pIndex == pAtIndex)
         return false;
     // A view's order follows its owner's: the owner moves, and the move comes back here.
-    if (IsSubConnectPoint() && mOwner)
-        return mOwner->MoveSrcAt(GetSrc(pIndex), GetSrc(pAtIndex));
+    if (IsSubConnectPoint() && GetOwner())
+        return GetOwner()->MoveSrcAt(GetSrc(pIndex), GetSrc(pAtIndex));
     return InternalMoveSrcBefore(pIndex, pIndex < pAtIndex ? pAtIndex + 1 : pAtIndex);
 }
 

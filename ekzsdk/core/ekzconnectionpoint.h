@@ -139,8 +139,12 @@ public:
         // Lists at least this long count their end points; shorter ones are simply searched.
         static const int kCountFrom = 16;
         static const int kInlineCount = 1;
-        // A block of items starts with its capacity; the items in the list itself need none.
+        // A block of items starts with its capacity, right before the items; the items in the
+        // list itself need none. A block with room for a counted list keeps the count table's
+        // address before the capacity: a counted list is long, so its items are always in such a
+        // block, and neither a short list nor its block carries the address.
         static const size_t kItemHeader = 8;
+        static const size_t kCountedItemHeader = 16;
 
         int Capacity() const
         {
@@ -148,13 +152,30 @@ public:
                        ? kInlineCount
                        : *reinterpret_cast<const int*>(reinterpret_cast<const char*>(mItems) - kItemHeader);
         }
+        static bool HasCountsRoom(int pCapacity) { return pCapacity >= kCountFrom; }
+        static size_t HeaderSize(int pCapacity)
+        {
+            return HasCountsRoom(pCapacity) ? kCountedItemHeader : kItemHeader;
+        }
+        // The address kept before the capacity; the block has room for it. What only a counted
+        // list does reads the table through it.
+        CountSlot*& CountsRoom() const
+        {
+            return *reinterpret_cast<CountSlot**>(reinterpret_cast<char*>(mItems) - kCountedItemHeader);
+        }
+        // An open-addressing table (a power of two of slots, at most half full), null while the
+        // list is not counted; once made it is kept until the list is cleared.
+        CountSlot* Counts() const
+        {
+            return mItems != mInline && HasCountsRoom(Capacity()) ? CountsRoom() : nullptr;
+        }
         void Reserve(int pCount);
         // Counts every entry; out of memory nothing is counted.
         void CountAll();
         // A table of empty slots; throws out of memory.
         static CountSlot* NewCountTable(int pSlots);
         static void FreeCountTable(CountSlot* pTable);
-        CountHeader& Header() const { return *reinterpret_cast<CountHeader*>(mCounts - 1); }
+        CountHeader& Header() const { return *reinterpret_cast<CountHeader*>(CountsRoom() - 1); }
         // Makes room in the count table for pMore more end points; out of memory it stays as it was.
         void ReserveCount(int pMore);
         // The slot of the end point, or the empty slot where it would go.
@@ -165,7 +186,7 @@ public:
         // The queue of links not yet counted, kept after the table's slots in the same block.
         EkzConnectionPoint** Queue() const
         {
-            return reinterpret_cast<EkzConnectionPoint**>(mCounts + Header().mSlots);
+            return reinterpret_cast<EkzConnectionPoint**>(CountsRoom() + Header().mSlots);
         }
         static int QueueRoom(int pSlots) { return pSlots >= 256 ? 32 : pSlots / 8; }
         int QueuedCount(EkzConnectionPoint* pConnect) const;
@@ -174,9 +195,6 @@ public:
 
         Connection* mItems;
         EkzUInt64 mStamp;
-        // An open-addressing table (a power of two of slots, at most half full), null while
-        // the list is not counted; once made it is kept until the list is cleared.
-        CountSlot* mCounts;
         int mHead;
         int mCount;
         Connection mInline[kInlineCount];
@@ -315,31 +333,47 @@ public:
 
     // Fields.
     void* GetUserData() const { return mUserData; }
-    EkzConnectionPoint* GetOwner() const { return mOwner; }
-    EkzConnectionPointFilter* GetFilter() const { return mFilter; }
+    EkzConnectionPoint* GetOwner() const { return mExtra ? mExtra->mOwner : nullptr; }
+    EkzConnectionPointFilter* GetFilter() const { return mExtra ? mExtra->mFilter : nullptr; }
     EkzUInt32 GetFlags() const { return mFlags; }
     void SetFlags(EkzUInt32 pFlags) { mFlags = pFlags; }
     bool IsSubConnectPoint() const { return (mFlags & eSubConnectPoint) != 0; }
-    int GetSubConnectCount() const { return mSubConnectList.GetCount(); }
+    int GetSubConnectCount() const { return mExtra ? mExtra->mSubConnectList.GetCount() : 0; }
     EkzConnectionPoint* GetSubConnect(int pIndex) const;
     const ConnectionList& GetConnectionList() const { return mConnectionList; }
 
 private:
     class IndexTable;
 
+    // What only views, their owners and the sources of one-way links use: most points link
+    // objects and never need it, so it is made on first need and kept while the point lives.
+    struct Extra
+    {
+        EkzConnectionPoint* mOwner = nullptr;
+        EkzConnectionPointFilter* mFilter = nullptr;
+        EkzArray<EkzConnectionPoint*> mSubConnectList;
+        // The ends holding a one-way link from this point, once per link: such a link is listed
+        // at its destination only, and must still leave it when this point goes.
+        EkzArray<EkzConnectionPoint*> mOneWayDsts;
+    };
+    // Throws out of memory, changing nothing.
+    Extra& MakeExtra();
+    void SubListAdd(EkzConnectionPoint* pView);
+    void SubListRemove(EkzConnectionPoint* pView);
+    void OneWayDstRemove(EkzConnectionPoint* pDst);
+
     void DetachFromOwner();
     // Takes out of pDst the one-way links from this point that a disconnection could not remove.
     void ForgetOneWayDst(EkzConnectionPoint* pDst);
 
     void* mUserData;
-    EkzConnectionPoint* mOwner;
-    EkzConnectionPointFilter* mFilter;
+    Extra* mExtra;
     ConnectionList mConnectionList;
-    EkzArray<EkzConnectionPoint*> mSubConnectList;
-    // The ends holding a one-way link from this point, once per link: such a link is listed at
-    // its destination only, and must still leave it when this point goes.
-    EkzArray<EkzConnectionPoint*> mOneWayDsts;
     EkzUInt32 mFlags;
+    // Whether the property record holding the point lives in its page's storage: kept here, in
+    // what would be padding, rather than after the point in the record.
+    friend class EkzPropertyConnect;
+    bool mRecordInPlace = false;
 };
 
 #endif

@@ -229,12 +229,12 @@ EkzPropertyConnect* EkzPropertyConnect::Create(EkzPropertyPage* pPage, int pId)
 EkzPropertyConnect* EkzPropertyConnect::CreateIn(void* pStorage, EkzPropertyPage* pPage, int pId)
 {
     EkzPropertyConnect* lConnect = new (pStorage) EkzPropertyConnect(pPage, pId);
-    lConnect->mInPlace = true;
+    lConnect->mConnectionPoint.mRecordInPlace = true;
     return lConnect;
 }
 
 EkzPropertyConnect::EkzPropertyConnect(EkzPropertyPage* pPage, int pId)
-    : mRef(0), mId(pId), mPage(pPage), mConnectionPoint(this), mInPlace(false)
+    : mRef(0), mId(pId), mPage(pPage), mConnectionPoint(this)
 {
 }
 
@@ -248,7 +248,7 @@ void EkzPropertyConnect::DecRef()
     // In wipe mode the far ends are being destroyed too: forget the links without telling them.
     if (EkzObject::GetWipeMode())
         mConnectionPoint.WipeConnectionList();
-    if (mInPlace)
+    if (mConnectionPoint.mRecordInPlace)
         this->~EkzPropertyConnect();
     else
         EkzDelete(this);
@@ -325,6 +325,7 @@ bool EkzPropertyEntry::IsEmpty() const
 // EkzPropertyPage: life
 
 EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
+    : mIndexed(false), mInPlace(false), mRootConnectUsed(false)
 {
     Init(pInstanceOf);
     if (!pInstanceOf)
@@ -332,12 +333,14 @@ EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
+    : mIndexed(false), mInPlace(false), mRootConnectUsed(false)
 {
     Init(nullptr);
     InitRoot(pName, pType, nullptr);
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
+    : mIndexed(false), mInPlace(false), mRootConnectUsed(false)
 {
     Init(nullptr);
     InitRoot(pName, eEkzUndefined, pTypeInfo);
@@ -347,14 +350,16 @@ void EkzPropertyPage::Init(EkzPropertyPage* pInstanceOf)
 {
     if (pInstanceOf)
     {
+        // Made first: out of memory nothing is linked.
+        Extra& lOf = pInstanceOf->MakeExtra();
         mInstanceOf = pInstanceOf;
-        mNextInstance = pInstanceOf->mFirstInstance;
+        mNextInstance = lOf.mFirstInstance;
         if (mNextInstance)
             mNextInstance->mPrevInstance = this;
-        pInstanceOf->mFirstInstance = this;
-        ++pInstanceOf->mInstanceCount;
-        EkzDelete(pInstanceOf->mInstanceSet);
-        pInstanceOf->mInstanceSet = nullptr;
+        lOf.mFirstInstance = this;
+        ++lOf.mInstanceCount;
+        EkzDelete(lOf.mInstanceSet);
+        lOf.mInstanceSet = nullptr;
         mPropNextId = pInstanceOf->mPropNextId;
         ++mPropNextId->mRef;
     }
@@ -418,16 +423,37 @@ EkzPropertyPage::~EkzPropertyPage()
     // An instance going changes nothing that the stand-alone count stands for.
     if (!mInstanceOf)
         NoteStandAloneChange();
-    while (mFirstInstance)
-        DetachInstance(mFirstInstance);
+    while (HasInstances())
+        DetachInstance(mExtra->mFirstInstance);
     ReleaseAll();
-    EkzDelete(mInstanceSet);
-    mInstanceSet = nullptr;
-    if (mBindings)
-        FreeBindings();
+    if (!mExtra)
+        return;
+    EkzDelete(mExtra->mInstanceSet);
+    mExtra->mInstanceSet = nullptr;
+    EkzDelete(mExtra->mBindings);
+    mExtra->mBindings = nullptr;
     // Last: handles named while the page went still read their ids here.
-    EkzDelete(mWideIds);
-    mWideIds = nullptr;
+    EkzDelete(mExtra->mWideIds);
+    mExtra->mWideIds = nullptr;
+    EkzDelete(mExtra);
+    mExtra = nullptr;
+}
+
+EkzPropertyPage::Extra& EkzPropertyPage::MakeExtra() const
+{
+    if (!mExtra)
+        mExtra = EkzNew<Extra>();
+    return *mExtra;
+}
+
+void EkzPropertyPage::TrimExtra() const
+{
+    if (mExtra && !mExtra->mFirstInstance && !mExtra->mInstanceSet && !mExtra->mBindings && !mExtra->mKept &&
+        !mExtra->mWideIds)
+    {
+        EkzDelete(mExtra);
+        mExtra = nullptr;
+    }
 }
 
 namespace
@@ -450,9 +476,19 @@ EkzUInt64 EkzPropertyPage::GetStandAloneChangeCount()
 void EkzPropertyPage::SetBindings(EkzPropertyBindings* pBindings)
 {
     DropBindings();
-    mBindings = pBindings;
-    if (!mBindings)
+    if (!pBindings)
         return;
+    // Only a cache: out of memory the page goes on without them.
+    try
+    {
+        MakeExtra();
+    }
+    catch (const std::bad_alloc&)
+    {
+        EkzDelete(pBindings);
+        return;
+    }
+    mExtra->mBindings = pBindings;
     // Whatever the owners' construction read may be any description of the page.
     if (mRootEntry && mRootEntry->mInfo)
         mRootEntry->mInfo->mBound = true;
@@ -461,13 +497,14 @@ void EkzPropertyPage::SetBindings(EkzPropertyBindings* pBindings)
         if (EkzPropertyInfo* lInfo = mSlots[lSlot].mEntry->mInfo)
             lInfo->mBound = true;
     }
-    mBindings->mInfoChanges = gsBoundInfoChanges;
+    pBindings->mInfoChanges = gsBoundInfoChanges;
 }
 
 void EkzPropertyPage::FreeBindings()
 {
-    EkzDelete(mBindings);
-    mBindings = nullptr;
+    EkzDelete(mExtra->mBindings);
+    mExtra->mBindings = nullptr;
+    TrimExtra();
 }
 
 void EkzPropertyPage::NoteInfoChange(const EkzPropertyInfo* pInfo)
@@ -490,14 +527,14 @@ EkzUInt64 EkzPropertyPage::GetBoundInfoChangeCount()
 const EkzPropertyPage::InstanceSet& EkzPropertyPage::GetInstances() const
 {
     static const InstanceSet sNone;
-    if (!mFirstInstance)
+    if (!HasInstances())
         return sNone;
-    if (!mInstanceSet)
+    if (!mExtra->mInstanceSet)
     {
         InstanceSet* lSet = EkzNew<InstanceSet>();
         try
         {
-            for (EkzPropertyPage* lPage = mFirstInstance; lPage; lPage = lPage->mNextInstance)
+            for (EkzPropertyPage* lPage = mExtra->mFirstInstance; lPage; lPage = lPage->mNextInstance)
                 lSet->Insert(lPage);
         }
         catch (...)
@@ -505,24 +542,27 @@ const EkzPropertyPage::InstanceSet& EkzPropertyPage::GetInstances() const
             EkzDelete(lSet);
             throw;
         }
-        mInstanceSet = lSet;
+        mExtra->mInstanceSet = lSet;
     }
-    return *mInstanceSet;
+    return *mExtra->mInstanceSet;
 }
 
 void EkzPropertyPage::UnlinkFromInstanceOf()
 {
     if (!mInstanceOf)
         return;
+    // Linked in, the page above has its block.
+    Extra& lOf = *mInstanceOf->mExtra;
     if (mPrevInstance)
         mPrevInstance->mNextInstance = mNextInstance;
     else
-        mInstanceOf->mFirstInstance = mNextInstance;
+        lOf.mFirstInstance = mNextInstance;
     if (mNextInstance)
         mNextInstance->mPrevInstance = mPrevInstance;
-    --mInstanceOf->mInstanceCount;
-    EkzDelete(mInstanceOf->mInstanceSet);
-    mInstanceOf->mInstanceSet = nullptr;
+    --lOf.mInstanceCount;
+    EkzDelete(lOf.mInstanceSet);
+    lOf.mInstanceSet = nullptr;
+    mInstanceOf->TrimExtra();
     mPrevInstance = nullptr;
     mNextInstance = nullptr;
     mInstanceOf = nullptr;
@@ -1048,16 +1088,17 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
         const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
         mNames->mMap.Insert(lKey, lId);
     }
-    if (mKept && pInfo)
+    if (mExtra && mExtra->mKept && pInfo)
     {
         const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
+        KeptIndex* lIndex = mExtra->mKept;
         // Only a cache: out of memory it goes, and is built again when next needed.
         try
         {
-            if (mKept->mNames.Insert(lKey, mKept->mOrder.GetCount()).mSecond)
+            if (lIndex->mNames.Insert(lKey, lIndex->mOrder.GetCount()).mSecond)
             {
                 const KeptName lKept = {lKey, lId};
-                mKept->mOrder.Add(lKept);
+                lIndex->mOrder.Add(lKept);
             }
         }
         catch (...)
@@ -1374,7 +1415,8 @@ int EkzPropertyPage::FindKeptName(const EkzPropertyNameKey& pKey, EkzInt32& pHin
     GetKeptNames();
     // Classes look their properties up in the order they made them: try the next one first.
     const int lNext = pHint + 1;
-    const EkzArray<KeptName>& lOrder = mKept->mOrder;
+    const KeptIndex* lIndex = mExtra->mKept;
+    const EkzArray<KeptName>& lOrder = lIndex->mOrder;
     if (lNext >= 0 && lNext < lOrder.GetCount())
     {
         const KeptName& lKept = lOrder[lNext];
@@ -1384,7 +1426,7 @@ int EkzPropertyPage::FindKeptName(const EkzPropertyNameKey& pKey, EkzInt32& pHin
             return lKept.mId;
         }
     }
-    const NameMap::RecordType* lRecord = mKept->mNames.Find(pKey);
+    const NameMap::RecordType* lRecord = lIndex->mNames.Find(pKey);
     if (!lRecord)
         return -1;
     pHint = lRecord->GetValue();
@@ -1393,13 +1435,16 @@ int EkzPropertyPage::FindKeptName(const EkzPropertyNameKey& pKey, EkzInt32& pHin
 
 const EkzPropertyPage::NameMap& EkzPropertyPage::GetKeptNames() const
 {
-    if (!mKept || mKept->mGeneration != gsInfoGeneration)
+    Extra& lExtra = MakeExtra();
+    if (!lExtra.mKept || lExtra.mKept->mGeneration != gsInfoGeneration)
     {
         // Not valid while it is filled: a partial index would be trusted.
-        KeptIndex* lKept = mKept ? mKept : EkzNew<KeptIndex>();
-        mKept = nullptr;
+        KeptIndex* lKept = lExtra.mKept;
+        lExtra.mKept = nullptr;
         try
         {
+            if (!lKept)
+                lKept = EkzNew<KeptIndex>();
             lKept->mNames.Clear();
             lKept->mOrder.Clear();
             FillNameMap(lKept->mNames, &lKept->mOrder);
@@ -1407,12 +1452,13 @@ const EkzPropertyPage::NameMap& EkzPropertyPage::GetKeptNames() const
         catch (...)
         {
             EkzDelete(lKept);
+            TrimExtra();
             throw;
         }
         lKept->mGeneration = gsInfoGeneration;
-        mKept = lKept;
+        lExtra.mKept = lKept;
     }
-    return mKept->mNames;
+    return lExtra.mKept->mNames;
 }
 
 bool EkzPropertyPage::IsNameIndexActive() const
@@ -1427,8 +1473,11 @@ bool EkzPropertyPage::IsNameIndexActive() const
 
 void EkzPropertyPage::DropKeptNames()
 {
-    EkzDelete(mKept);
-    mKept = nullptr;
+    if (!mExtra)
+        return;
+    EkzDelete(mExtra->mKept);
+    mExtra->mKept = nullptr;
+    TrimExtra();
 }
 
 void EkzPropertyPage::DropNameIndex()
@@ -1570,7 +1619,18 @@ int EkzPropertyWideIds::Number(int pId)
 
 EkzPropertyWideIds& EkzPropertyPage::GetWideIds()
 {
-    if (!mWideIds)
-        mWideIds = EkzNew<EkzPropertyWideIds>();
-    return *mWideIds;
+    Extra& lExtra = MakeExtra();
+    if (!lExtra.mWideIds)
+    {
+        try
+        {
+            lExtra.mWideIds = EkzNew<EkzPropertyWideIds>();
+        }
+        catch (...)
+        {
+            TrimExtra();
+            throw;
+        }
+    }
+    return *lExtra.mWideIds;
 }

@@ -87,9 +87,8 @@ public:
     EkzInt32 mRef;
     EkzInt32 mId;
     EkzPropertyPage* mPage;
+    // Made by CreateIn, the storage being the page's, when the point's mRecordInPlace is set.
     EkzConnectionPoint mConnectionPoint;
-    // Made by CreateIn: the storage is the page's.
-    bool mInPlace;
 
     EkzPropertyConnect(EkzPropertyPage* pPage, int pId);
     ~EkzPropertyConnect();
@@ -280,13 +279,13 @@ public:
     // The instance pages, in ascending address order. The set is made when asked for: a class
     // page with many instances keeps only a list through them.
     const InstanceSet& GetInstances() const;
-    bool HasInstances() const { return mFirstInstance != nullptr; }
-    int GetInstanceCount() const { return mInstanceCount; }
+    bool HasInstances() const { return mExtra && mExtra->mFirstInstance; }
+    int GetInstanceCount() const { return mExtra ? mExtra->mInstanceCount : 0; }
 
     // Ids too large for a handle to hold itself get their numbers here, made on first need
     // and kept while the page lives.
     EkzPropertyWideIds& GetWideIds();
-    const EkzPropertyWideIds* FindWideIds() const { return mWideIds; }
+    const EkzPropertyWideIds* FindWideIds() const { return mExtra ? mExtra->mWideIds : nullptr; }
     // The id the next property added to the page's family takes; -1 when none can be added.
     int GetNextId() const { return mPropNextId ? mPropNextId->mNextId : -1; }
 
@@ -331,13 +330,13 @@ public:
 
     // The bindings of the owners of this page's instances; null until set, and again after
     // any change of the page. SetBindings takes them over and marks the page's descriptions.
-    const EkzPropertyBindings* GetBindings() const { return mBindings; }
+    const EkzPropertyBindings* GetBindings() const { return mExtra ? mExtra->mBindings : nullptr; }
     void SetBindings(EkzPropertyBindings* pBindings);
     void DropBindings()
     {
         if (!mInstanceOf)
             NoteStandAloneChange();
-        if (mBindings)
+        if (mExtra && mExtra->mBindings)
             FreeBindings();
     }
     // Counts the changes and the destructions of every stand-alone page (a class page, which
@@ -351,6 +350,27 @@ public:
 
 private:
     struct AddFrame;
+    struct KeptIndex;
+
+    // What a page that others are instances of, or that keeps caches, holds beside its entries:
+    // most pages are an object's, read through by nothing, so this is made on first need and
+    // kept while the page lives.
+    struct Extra
+    {
+        // The instances, linked through their own pages: adding or removing one allocates nothing.
+        EkzPropertyPage* mFirstInstance = nullptr;
+        EkzInt32 mInstanceCount = 0;
+        // The set GetInstances answers, made on demand and dropped when the list changes.
+        InstanceSet* mInstanceSet = nullptr;
+        EkzPropertyBindings* mBindings = nullptr;
+        // The kept name index while it is valid.
+        KeptIndex* mKept = nullptr;
+        EkzPropertyWideIds* mWideIds = nullptr;
+    };
+    // Throws out of memory, changing nothing.
+    Extra& MakeExtra() const;
+    // Gives the block back once it holds nothing.
+    void TrimExtra() const;
 
     // An entry of the page's own (the root's aside), in the list sorted by id.
     struct LocalSlot
@@ -419,33 +439,26 @@ private:
     // A stand-alone page (a class page, which every instance reads through) also indexes its
     // entries by id; ids are dense from 0.
     EkzArray<EkzPropertyEntry*> mEntryIndex;
-    bool mIndexed = false;
-    // Made in its owner's block by CreateIn.
-    bool mInPlace = false;
-    // Which of the entry storages below are taken, and whether the root's end point ever took
-    // its storage.
+    // Flags in one byte, so that mSlotStart fits in what the alignment leaves; the constructors
+    // clear them. mInPlace: made in its owner's block by CreateIn. mRootConnectUsed: whether the
+    // root's end point ever took its storage.
+    bool mIndexed : 1;
+    bool mInPlace : 1;
+    bool mRootConnectUsed : 1;
+    // Which of the entry storages below are taken.
     bool mEntryInPlace[kInlineEntries] = {};
-    bool mRootConnectUsed = false;
+    // How many slots of its block lie before the slot list: the release takes entries off the
+    // front without closing up the rest.
+    EkzInt32 mSlotStart = 0;
     EkzPropertyPage* mInstanceOf = nullptr;
-    // The instances, linked through their own pages: adding or removing one allocates nothing.
-    EkzPropertyPage* mFirstInstance = nullptr;
+    // This page's place in the list of mInstanceOf's instances.
     EkzPropertyPage* mPrevInstance = nullptr;
     EkzPropertyPage* mNextInstance = nullptr;
-    EkzInt32 mInstanceCount = 0;
-    // How many slots of its block lie before the slot list: the release takes entries off the
-    // front without closing up the rest. Here it fills a hole the alignment leaves.
-    EkzInt32 mSlotStart = 0;
-    // The set GetInstances answers, made on demand and dropped when the list changes.
-    mutable InstanceSet* mInstanceSet = nullptr;
-    EkzPropertyBindings* mBindings = nullptr;
     EkzPropertyIdGenerator* mPropNextId = nullptr;
-    // The name index while it is open, and the kept index while it is valid; both are made
-    // when needed: most pages never have either.
+    // The name index while it is open, made when needed: most pages never have one.
     struct NameIndex;
-    struct KeptIndex;
     NameIndex* mNames = nullptr;
-    mutable KeptIndex* mKept = nullptr;
-    EkzPropertyWideIds* mWideIds = nullptr;
+    mutable Extra* mExtra = nullptr;
     // Where the first entries (an object's root and one override, usually) and the root's end
     // point live when the page keeps them itself.
     struct EntryStorage

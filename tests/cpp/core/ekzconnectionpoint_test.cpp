@@ -2155,3 +2155,93 @@ TEST_F(ConnectionPoint, ManySourcesLeaveInEitherOrderAndTheViewFollows)
         }
     }
 }
+
+// A point's first view and first one-way link need memory beyond the lists: refused it, the
+// point is left as it was, and what did get made behaves as ever.
+TEST_F(ConnectionPoint, AFirstViewOrOneWayLinkRefusedMemoryLeavesBothEndsAsTheyWere)
+{
+    const EkzConnection::EType lOneWay = Type(EkzConnection::eUnidirectional | EkzConnection::eDefault);
+    MemberFilter& lAll = Filter(1, {}, true);
+    bool lLinked = false;
+    bool lViewed = false;
+    for (int lBudget = 0; lBudget < 16 && !(lLinked && lViewed); ++lBudget)
+    {
+        SCOPED_TRACE(lBudget);
+        CP* lS = EkzNew<CP>(nullptr);
+        CP lD, lOther;
+        ASSERT_TRUE(lD.ConnectSrc(&lOther, EkzConnection::eDefault));
+        bool lLinkThrew = false;
+        bool lViewThrew = false;
+        CP* lView = nullptr;
+        {
+            AllocationBudget lScope(lBudget);
+            try
+            {
+                EXPECT_TRUE(lD.ConnectSrc(lS, lOneWay));
+            }
+            catch (const std::bad_alloc&)
+            {
+                lLinkThrew = true;
+            }
+            try
+            {
+                lView = lOther.SubConnectGetOrCreate(&lAll);
+            }
+            catch (const std::bad_alloc&)
+            {
+                lViewThrew = true;
+            }
+        }
+        lLinked = lLinked || !lLinkThrew;
+        lViewed = lViewed || !lViewThrew;
+        const std::vector<CP*> lSources =
+            lLinkThrew ? std::vector<CP*>{&lOther} : std::vector<CP*>{&lOther, lS};
+        EXPECT_EQ(lSources, Sources(lD));
+        EXPECT_EQ(0, lS->GetDstCount());
+        EXPECT_EQ(lViewThrew ? 0 : 1, lOther.GetSubConnectCount());
+        EXPECT_EQ(lViewThrew, lView == nullptr);
+        if (lView)
+        {
+            EXPECT_EQ((std::vector<CP*>{&lD}), Destinations(*lView));
+            EXPECT_EQ(&lOther, lView->GetOwner());
+            EXPECT_EQ(&lAll, lView->GetFilter());
+        }
+        // The source going takes its one-way link along, and only when it was made.
+        lS->Destroy();
+        EXPECT_EQ((std::vector<CP*>{&lOther}), Sources(lD));
+        ASSERT_TRUE(lD.DisconnectSrc(&lOther));
+        if (lView)
+        {
+            EXPECT_EQ(0, lView->GetDstCount());
+        }
+    }
+    EXPECT_TRUE(lLinked);
+    EXPECT_TRUE(lViewed);
+}
+
+// The count table of a long list stays with it while its items move to larger blocks and the list
+// shrinks back below counting.
+TEST(ConnectionPointLinkList, ACountedListKeepsItsCountsThroughGrowthAndShrinking)
+{
+    const LinkPoints lPoints(300);
+    const std::vector<EkzConnectionPoint*>& lProbes = lPoints.mProbes;
+    EkzConnectionPoint::LinkList lList;
+    std::vector<EkzConnectionPoint*> lModel;
+    for (size_t i = 0; i < 600; ++i)
+    {
+        // Every end point twice, so that counts above one are kept too.
+        lList.InsertAt(lList.GetCount(), UserLink(lPoints.At(i % 300)));
+        lModel.push_back(lPoints.At(i % 300));
+        if (i == 15 || i == 16 || i == 255 || i == 599)
+            ExpectSameLinks(lList, lModel, lProbes, static_cast<int>(i));
+    }
+    for (int lRound = 0; lList.GetCount() > 0; ++lRound)
+    {
+        // From either end and the middle, as a scene taken down does.
+        const int lAt = lRound % 3 == 0 ? 0 : (lRound % 3 == 1 ? lList.GetCount() - 1 : lList.GetCount() / 2);
+        lList.RemoveAt(lAt);
+        lModel.erase(lModel.begin() + lAt);
+        if (lList.GetCount() % 97 == 0 || lList.GetCount() < 18)
+            ExpectSameLinks(lList, lModel, lProbes, lRound);
+    }
+}

@@ -1226,3 +1226,63 @@ TEST_F(EkzPropertyPageTest, TheStandAloneCountFollowsClassPagesButNotTheirInstan
 }
 
 } // namespace
+
+// What a page keeps for the pages read through it (its instances, bindings, wide ids) lives
+// as long as any of them does: each comes and goes on its own, and a page left holding none of
+// them holds no more blocks than before it had any. A first instance refused memory is no
+// instance at all.
+TEST_F(EkzPropertyPageOutOfMemory, InstancesBindingsAndWideIdsComeAndGoEachOnItsOwn)
+{
+    EkzPropertyPage* lClass = ClassPage();
+    EkzPropertyPage* lObject = NewPage(lClass);
+    const int lBare = Live();
+
+    bool lMade = false;
+    for (int lBlocks = 0; !lMade && lBlocks < 20; ++lBlocks)
+    {
+        SCOPED_TRACE(lBlocks);
+        EkzPropertyPage* lReference = nullptr;
+        Limit(lBlocks);
+        try
+        {
+            lReference = EkzNew<EkzPropertyPage>(lObject);
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+        Unlimit();
+        lMade = lReference != nullptr;
+        EXPECT_EQ(lObject->HasInstances(), lMade);
+        EXPECT_EQ(lObject->GetInstanceCount(), lMade ? 1 : 0);
+        EXPECT_EQ(lObject->GetInstances().GetSize(), lMade ? 1 : 0);
+        if (lMade)
+        {
+            EXPECT_EQ(ValueOf(lReference, 3), 3.0);
+            EkzDelete(lReference);
+        }
+        EXPECT_FALSE(lObject->HasInstances());
+        EXPECT_EQ(Live(), lBare);
+    }
+    EXPECT_TRUE(lMade);
+
+    // Wide ids stay while the page lives, whatever else comes and goes.
+    const int lNumber = lObject->GetWideIds().Number(1 << 20);
+    EkzPropertyPage* lFirst = NewPage(lObject);
+    EkzPropertyPage* lSecond = NewPage(lObject);
+    lObject->SetBindings(EkzNew<EkzPropertyBindings>());
+    EXPECT_EQ(lObject->GetInstanceCount(), 2);
+    EXPECT_NE(lObject->GetBindings(), nullptr);
+    DeletePage(lFirst);
+    EXPECT_EQ(lObject->GetInstanceCount(), 1);
+    EXPECT_NE(lObject->GetBindings(), nullptr);
+    lObject->DropBindings();
+    EXPECT_EQ(lObject->GetBindings(), nullptr);
+    EXPECT_EQ(lObject->GetInstances().GetSize(), 1);
+    EXPECT_NE(lObject->GetInstances().Find(lSecond), nullptr);
+    DeletePage(lSecond);
+    EXPECT_FALSE(lObject->HasInstances());
+    ASSERT_NE(lObject->FindWideIds(), nullptr);
+    EXPECT_EQ(lObject->FindWideIds()->IdAt(lNumber), 1 << 20);
+    EXPECT_EQ(lObject->GetWideIds().Number(1 << 20), lNumber);
+    // The page going gives every block back (checked when the test ends).
+}

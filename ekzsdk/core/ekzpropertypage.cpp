@@ -604,21 +604,6 @@ void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
     pInstance->DropKeptNames();
 }
 
-namespace
-{
-// Whether releasing the entry runs nothing but the freeing of its items: it has no link record,
-// or in wipe mode one that it alone holds, whose links are then forgotten without a word, and
-// that has neither a filter nor views whose filters would be let go.
-bool ReleasesQuietly(const EkzPropertyEntry* pEntry)
-{
-    const EkzPropertyConnect* lConnect = pEntry->mConnect;
-    if (!lConnect)
-        return true;
-    return EkzObject::GetWipeMode() && lConnect->mRef == 1 && !lConnect->mConnectionPoint.GetFilter() &&
-           lConnect->mConnectionPoint.GetSubConnectCount() == 0;
-}
-} // namespace
-
 void EkzPropertyPage::ReleaseAll()
 {
     // Each entry leaves the page before its items go, so nothing reached from a
@@ -630,28 +615,15 @@ void EkzPropertyPage::ReleaseAll()
     }
     while (mSlotCount > 0)
     {
-        // Entries that go quietly reach no other code, so nobody sees the page between two of
-        // them: a run of them leaves the list at once, with the entry that ends it. That entry's
-        // record may notify the far ends, which find the page as they always did: the run and
-        // the entry itself gone, the rest there. The list then starts after them in its block,
-        // so no entry goes at the cost of moving those still to go.
-        int lRun = 0;
-        while (lRun < mSlotCount && ReleasesQuietly(mSlots[lRun].mEntry))
-            ++lRun;
-        EkzPropertyEntry* lLinked = lRun < mSlotCount ? mSlots[lRun].mEntry : nullptr;
-        const int lTaken = lLinked ? lRun + 1 : lRun;
-        for (int i = 0; i < lTaken; ++i)
-        {
-            const int lId = mSlots[i].mId;
-            if (mIndexed && lId >= 0 && lId < mEntryIndex.GetCount())
-                mEntryIndex[lId] = nullptr;
-        }
-        for (int i = 0; i < lRun; ++i)
-            DeleteEntry(mSlots[i].mEntry);
-        mSlots += lTaken;
-        mSlotStart += lTaken;
-        mSlotCount -= lTaken;
-        DeleteEntry(lLinked);
+        // The list then starts after the entry in its block, so no entry goes at the cost of
+        // moving those still to go.
+        const LocalSlot lSlot = mSlots[0];
+        if (mIndexed && lSlot.mId >= 0 && lSlot.mId < mEntryIndex.GetCount())
+            mEntryIndex[lSlot.mId] = nullptr;
+        ++mSlots;
+        ++mSlotStart;
+        --mSlotCount;
+        DeleteEntry(lSlot.mEntry);
     }
     LocalSlot* lBlock = mSlots - mSlotStart;
     if (lBlock != mInlineSlots)

@@ -2,7 +2,6 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
-#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzquaternion.h"
 #include "ekzsdk/core/math/ekztransforms.h"
@@ -73,13 +72,6 @@ void CloseCurves(KFCurve** pCurves)
 bool HasCurves(KFCurve* const* pCurves)
 {
     return pCurves[0] && pCurves[1] && pCurves[2];
-}
-
-// The first source of the class below the object, as a property's curve-node lookup picks a
-// stack's layer.
-template <class C> C* FirstSource(EkzObject* pObject)
-{
-    return static_cast<C*>(pObject->RootProperty.GetSrcObject(EkzCriteria::ObjectType(C::ClassId), 0));
 }
 } // namespace
 
@@ -383,7 +375,7 @@ bool EkzFileBiovision::CreateNodes(EkzManager* pManager, EkzScene* pScene, EkzNo
     pScene->CreateAnimStack(lTake);
     pScene->ActiveAnimStackName.Set(EkzString(lTake));
     EkzAnimStack* lStack = pScene->FindMember<EkzAnimStack>(lTake);
-    mKeyLayer = lStack ? FirstSource<EkzAnimLayer>(lStack) : nullptr;
+    mKeyLayer = lStack ? lStack->GetMember<EkzAnimLayer>() : nullptr;
 
     for (int j = 0; j < mJoints.GetCount(); ++j)
     {
@@ -477,15 +469,16 @@ bool EkzFileBiovision::CurrentLayerIsKeyLayer() const
     EkzScene* lScene = lNode ? lNode->GetScene() : nullptr;
     if (!mKeyLayer || !lScene || !lNode->LclRotation.GetAnimationEvaluator())
         return false;
-    // The current stack falls back on the scene's first one by itself.
+    // The current stack falls back on the scene's first one by itself; its first layer is the one a
+    // property's curve-node lookup picks.
     EkzAnimStack* lStack = lScene->GetCurrentAnimationStack();
-    return lStack && FirstSource<EkzAnimLayer>(lStack) == mKeyLayer;
+    return lStack && lStack->GetMember<EkzAnimLayer>() == mKeyLayer;
 }
 
 EkzAnimCurveNode* EkzFileBiovision::KeyedCurveNode(EkzBVHJoint* pJoint, int pIndex, bool pOnKeyLayer) const
 {
     // On the layer they were made on the curve nodes are those just made: no lookup, which would
-    // leave a filtered view on each property.
+    // leave an evaluator lookup record on each property.
     if (pOnKeyLayer)
         return pJoint->mCurveNodes[pIndex];
     EkzNode* lNode = pJoint->mNode;

@@ -1,6 +1,7 @@
 #include "ekzsdk/scene/animation/ekzanimevalstate.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -60,12 +61,13 @@ EkzAnimCurveNode* FindAnimCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimL
 {
     if (!pAnimLayer || !pProperty.IsValid())
         return nullptr;
-    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId);
-    const int lCount = pProperty.GetSrcObjectCount(lNodes);
-    for (int i = 0; i < lCount; ++i)
+    // Read straight from the links: a filtered view would stay on every property ever asked about.
+    EkzArray<EkzObject*> lNodes;
+    pProperty.AppendSrcObjectsOfClass(EkzAnimCurveNode::ClassId, lNodes);
+    for (int i = 0; i < lNodes.GetCount(); ++i)
     {
-        EkzAnimCurveNode* lNode = static_cast<EkzAnimCurveNode*>(pProperty.GetSrcObject(lNodes, i));
-        if (lNode && pAnimLayer->IsMember(lNode))
+        EkzAnimCurveNode* lNode = static_cast<EkzAnimCurveNode*>(lNodes[i]);
+        if (pAnimLayer->IsMember(lNode))
             return lNode;
     }
     return nullptr;

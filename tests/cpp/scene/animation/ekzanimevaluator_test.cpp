@@ -211,6 +211,49 @@ TEST_F(EkzAnimEvaluatorTest, StateRecordsAndLookups)
     EXPECT_EQ(lState.GetCurveNodeLookupCount(), 0);
 }
 
+TEST_F(EkzAnimEvaluatorTest, TheCurveNodeLookupTakesTheFirstObjectLinkOfTheLayer)
+{
+    EkzProperty& lProperty = mNode->LclRotation;
+    EkzAnimLayer* lUpper = EkzAnimLayer::Create(mStack, "upper");
+    // A channel of a curve node of the layer links a property, not the curve node itself.
+    EkzAnimCurveNode* lByChannel = EkzAnimCurveNode::CreateTypedCurveNode(mNode->LclTranslation, mScene);
+    ASSERT_NE(lByChannel, nullptr);
+    mLayer->AddMember(lByChannel);
+    ASSERT_TRUE(lProperty.ConnectSrc(lByChannel->GetChannel("X")));
+    // A long list: curves, and curve nodes of no layer or of the upper one.
+    EkzAnimCurveNode* lFirstUpper = nullptr;
+    for (int i = 0; i < 40; ++i)
+    {
+        ASSERT_TRUE(lProperty.ConnectSrcObject(Curve({{0.0, 1.0f}})));
+        EkzAnimCurveNode* lElsewhere = EkzAnimCurveNode::Create(mScene, "");
+        if (i % 3 == 2)
+        {
+            lUpper->AddMember(lElsewhere);
+            if (!lFirstUpper)
+                lFirstUpper = lElsewhere;
+        }
+        ASSERT_TRUE(lProperty.ConnectSrcObject(lElsewhere));
+    }
+    {
+        EkzAnimEvalState lState;
+        EXPECT_EQ(lState.GetPropertyCurveNode(lProperty, mLayer), nullptr);
+        EXPECT_EQ(lState.GetPropertyCurveNode(lProperty, lUpper), lFirstUpper);
+    }
+    // The order of the links decides, not the order of membership.
+    EkzAnimCurveNode* lFirst = EkzAnimCurveNode::Create(mScene, "first");
+    EkzAnimCurveNode* lSecond = EkzAnimCurveNode::Create(mScene, "second");
+    mLayer->AddMember(lSecond);
+    mLayer->AddMember(lFirst);
+    ASSERT_TRUE(lProperty.ConnectSrcObject(lFirst));
+    ASSERT_TRUE(lProperty.ConnectSrcObject(lSecond));
+    EkzAnimEvalState lState;
+    EXPECT_EQ(lState.GetPropertyCurveNode(lProperty, mLayer), lFirst);
+    lProperty.DisconnectSrcObject(lFirst);
+    lState.Flush(lProperty);
+    EXPECT_EQ(lState.GetPropertyCurveNode(lProperty, mLayer), lSecond);
+    EXPECT_EQ(lState.GetPropertyCurveNode(lProperty, lUpper), lFirstUpper);
+}
+
 TEST_F(EkzAnimEvaluatorTest, RecordsOfADestroyedObjectAreNotInherited)
 {
     // Whatever address a new node gets, its record is its own.

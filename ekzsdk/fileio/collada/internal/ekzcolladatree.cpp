@@ -6,6 +6,7 @@
 #include <libxml/parserInternals.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 struct EkzColladaTree::Block
@@ -340,7 +341,8 @@ void* EkzColladaTree::Allocate(size_t pSize)
     if (lSize > mLeft)
     {
         const size_t lHeader = (sizeof(Block) + kAlignment - 1) / kAlignment * kAlignment;
-        const size_t lBlock = lSize > kBlockSize - lHeader ? lSize + lHeader : kBlockSize;
+        const bool lAlone = lSize > kBlockSize - lHeader;
+        const size_t lBlock = lAlone ? lSize + lHeader : kBlockSize;
         if (lBlock < lSize)
             return nullptr;
         Block* lNew = nullptr;
@@ -354,6 +356,13 @@ void* EkzColladaTree::Allocate(size_t pSize)
         }
         if (!lNew)
             return nullptr;
+        if (lAlone && mBlocks)
+        {
+            // A block of its own is full at once: the room left in the block being filled stays.
+            lNew->mNext = mBlocks->mNext;
+            mBlocks->mNext = lNew;
+            return reinterpret_cast<char*>(lNew) + lHeader;
+        }
         lNew->mNext = mBlocks;
         mBlocks = lNew;
         mAt = reinterpret_cast<char*>(lNew) + lHeader;
@@ -420,10 +429,8 @@ EkzColladaTree* EkzColladaTree::Parse(const char* pFileName)
         throw std::bad_alloc();
     if (!lParserTree)
         return nullptr;
-    xmlDoc* lDocument = ParseWithParserTree(pFileName);
-    if (!lDocument)
-        return nullptr;
-    lTree = new EkzColladaTree();
-    lTree->mDocument = lDocument;
-    return lTree;
+    // The record first: nothing may throw once the parser's tree is made.
+    std::unique_ptr<EkzColladaTree> lParsers(new EkzColladaTree());
+    lParsers->mDocument = ParseWithParserTree(pFileName);
+    return lParsers->mDocument ? lParsers.release() : nullptr;
 }

@@ -5,7 +5,10 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <new>
 
 struct EkzColladaTree::Block
@@ -21,6 +24,8 @@ const int kOptions =
     XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 const size_t kBlockSize = 64 * 1024;
 const size_t kAlignment = 16;
+// The bytes of a block before its first area.
+const size_t kHeader = (sizeof(void*) + kAlignment - 1) / kAlignment * kAlignment;
 } // namespace
 
 // The parse events of one document, made into the record's own tree.
@@ -198,9 +203,12 @@ struct EkzColladaTreeBuilder
             if (lLength > mTextRoom)
             {
                 // The room doubles, so that a text of many pieces is copied a few times only.
-                xmlChar* lGrown = mTextLength < static_cast<size_t>(-1) / 4 &&
+                // It grows where it is when nothing was made after it.
+                const size_t lRoom = 2 * (mTextLength + lLength);
+                xmlChar* lGrown = !mOutOfMemory && mTextLength < static_cast<size_t>(-1) / 4 &&
                                           lLength < static_cast<size_t>(-1) / 4 - mTextLength
-                                      ? static_cast<xmlChar*>(Get(2 * (mTextLength + lLength) + 1, false))
+                                      ? static_cast<xmlChar*>(
+                                            mTree->Grow(lLast->content, mTextLength + mTextRoom + 1, lRoom + 1))
                                       : nullptr;
                 if (!lGrown)
                 {
@@ -208,8 +216,6 @@ struct EkzColladaTreeBuilder
                     xmlStopParser(static_cast<xmlParserCtxt*>(mContext));
                     return;
                 }
-                const size_t lRoom = 2 * (mTextLength + lLength);
-                std::memcpy(lGrown, lLast->content, mTextLength);
                 lLast->content = lGrown;
                 mTextRoom = lRoom - mTextLength;
             }
@@ -311,7 +317,7 @@ xmlDoc* ParseWithParserTree(const char* pFileName)
 } // namespace
 
 EkzColladaTree::EkzColladaTree()
-    : mDocument(nullptr), mBlocks(nullptr), mAt(nullptr), mLeft(0), mNames(nullptr)
+    : mDocument(nullptr), mBlocks(nullptr), mAlone(nullptr), mAt(nullptr), mLeft(0), mNames(nullptr)
 {
     std::memset(&mOwnDocument, 0, sizeof(mOwnDocument));
     mOwnDocument.type = XML_DOCUMENT_NODE;
@@ -322,12 +328,13 @@ EkzColladaTree::~EkzColladaTree()
 {
     if (mDocument && mDocument != &mOwnDocument)
         xmlFreeDoc(mDocument);
-    while (mBlocks)
-    {
-        Block* lNext = mBlocks->mNext;
-        EkzFree(mBlocks);
-        mBlocks = lNext;
-    }
+    for (Block* lList : {mBlocks, mAlone})
+        while (lList)
+        {
+            Block* lNext = lList->mNext;
+            EkzFree(lList);
+            lList = lNext;
+        }
     if (mNames)
         xmlDictFree(mNames);
 }
@@ -339,8 +346,8 @@ void* EkzColladaTree::Allocate(size_t pSize)
         return nullptr;
     if (lSize > mLeft)
     {
-        const size_t lHeader = (sizeof(Block) + kAlignment - 1) / kAlignment * kAlignment;
-        const size_t lBlock = lSize > kBlockSize - lHeader ? lSize + lHeader : kBlockSize;
+        const bool lAlone = lSize > kBlockSize - kHeader;
+        const size_t lBlock = lAlone ? lSize + kHeader : kBlockSize;
         if (lBlock < lSize)
             return nullptr;
         Block* lNew = nullptr;
@@ -354,15 +361,58 @@ void* EkzColladaTree::Allocate(size_t pSize)
         }
         if (!lNew)
             return nullptr;
+        if (lAlone)
+        {
+            // A block of its own is full at once: the room left in the block being filled stays.
+            lNew->mNext = mAlone;
+            mAlone = lNew;
+            return reinterpret_cast<char*>(lNew) + kHeader;
+        }
         lNew->mNext = mBlocks;
         mBlocks = lNew;
-        mAt = reinterpret_cast<char*>(lNew) + lHeader;
-        mLeft = lBlock - lHeader;
+        mAt = reinterpret_cast<char*>(lNew) + kHeader;
+        mLeft = lBlock - kHeader;
     }
     void* lResult = mAt;
     mAt += lSize;
     mLeft -= lSize;
     return lResult;
+}
+
+void* EkzColladaTree::Grow(void* pOld, size_t pOldSize, size_t pSize)
+{
+    const size_t lOld = (pOldSize + kAlignment - 1) / kAlignment * kAlignment;
+    const size_t lSize = (pSize + kAlignment - 1) / kAlignment * kAlignment;
+    if (lSize < pSize || lOld < pOldSize || pSize < pOldSize)
+        return nullptr;
+    // The last area of the block being filled takes the room after it.
+    if (static_cast<char*>(pOld) + lOld == mAt && lSize - lOld <= mLeft)
+    {
+        mAt += lSize - lOld;
+        mLeft -= lSize - lOld;
+        return pOld;
+    }
+    // The last block of its own is resized, moved by the allocator at most.
+    if (mAlone && pOld == reinterpret_cast<char*>(mAlone) + kHeader && lSize <= SIZE_MAX - kHeader)
+    {
+        Block* lResized = nullptr;
+        try
+        {
+            lResized = static_cast<Block*>(EkzRealloc(mAlone, lSize + kHeader));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return nullptr;
+        }
+        if (!lResized)
+            return nullptr;
+        mAlone = lResized;
+        return reinterpret_cast<char*>(lResized) + kHeader;
+    }
+    void* lNew = Allocate(pSize);
+    if (lNew)
+        std::memcpy(lNew, pOld, pOldSize);
+    return lNew;
 }
 
 EkzColladaTree* EkzColladaTree::Parse(const char* pFileName)
@@ -420,10 +470,8 @@ EkzColladaTree* EkzColladaTree::Parse(const char* pFileName)
         throw std::bad_alloc();
     if (!lParserTree)
         return nullptr;
-    xmlDoc* lDocument = ParseWithParserTree(pFileName);
-    if (!lDocument)
-        return nullptr;
-    lTree = new EkzColladaTree();
-    lTree->mDocument = lDocument;
-    return lTree;
+    // The record first: nothing may throw once the parser's tree is made.
+    std::unique_ptr<EkzColladaTree> lParsers(new EkzColladaTree());
+    lParsers->mDocument = ParseWithParserTree(pFileName);
+    return lParsers->mDocument ? lParsers.release() : nullptr;
 }

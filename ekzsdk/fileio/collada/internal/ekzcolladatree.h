@@ -31,11 +31,16 @@ private:
 
     EkzColladaTree();
     void* Allocate(size_t pSize);
+    // The area pOld of pOldSize bytes with room for pSize, in place when it was made last; null
+    // when memory runs out, pOld then unchanged.
+    void* Grow(void* pOld, size_t pOldSize, size_t pSize);
 
     xmlDoc* mDocument;
-    // The own tree's document record, its blocks and the parser's names it points at.
+    // The own tree's document record, its blocks (the one being filled first, then the big
+    // areas' own, the last made first) and the parser's names it points at.
     xmlDoc mOwnDocument;
     Block* mBlocks;
+    Block* mAlone;
     char* mAt;
     size_t mLeft;
     xmlDict* mNames;

@@ -90,26 +90,14 @@ void BM_WipedLinkedPageReleaseAgainstCreate(benchmark::State& pState)
 {
     ReleaseAgainstCreate(pState, true, true);
 }
+
+void AtRealSizes(benchmark::internal::Benchmark* pBenchmark)
+{
+    pBenchmark->Arg(10000)->Arg(100000)->Arg(1000000);
+    pBenchmark->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+}
 } // namespace
 
-BENCHMARK(BM_PageReleaseAgainstCreate)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinkedPageReleaseAgainstCreate)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WipedLinkedPageReleaseAgainstCreate)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageReleaseAgainstCreate)->Apply(AtRealSizes);
+BENCHMARK(BM_LinkedPageReleaseAgainstCreate)->Apply(AtRealSizes);
+BENCHMARK(BM_WipedLinkedPageReleaseAgainstCreate)->Apply(AtRealSizes);

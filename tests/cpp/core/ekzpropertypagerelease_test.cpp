@@ -162,6 +162,14 @@ protected:
         const double lNumber = 100.0 + pId;
         ASSERT_TRUE(lValue->Set(&lNumber, eEkzDouble));
     }
+    // An instance of pClass overriding ids 1 to pLast.
+    static EkzPropertyPage* InstanceOverridingUpTo(EkzPropertyPage* pClass, int pLast)
+    {
+        EkzPropertyPage* lInstance = EkzNew<EkzPropertyPage>(pClass);
+        for (int i = 1; i <= pLast; ++i)
+            Override(lInstance, i);
+        return lInstance;
+    }
 };
 
 // Which ids of the page are linked to the listener.
@@ -278,9 +286,7 @@ TEST_F(EkzPropertyPageReleaseTest, EntriesGoInIdOrderAndEachListenerSeesOnlyTheE
 TEST_F(EkzPropertyPageReleaseTest, EntriesAListenerAddsOrRemovesWhileThePageGoesAreReleasedInIdOrder)
 {
     EkzPropertyPage* lClass = ClassPage();
-    EkzPropertyPage* lInstance = EkzNew<EkzPropertyPage>(lClass);
-    for (int i = 1; i <= kCount; ++i)
-        Override(lInstance, i);
+    EkzPropertyPage* lInstance = InstanceOverridingUpTo(lClass, kCount);
     Listener lListener;
     for (int lId : {5, 7, 12})
         lListener.Link(lInstance, lId);
@@ -321,12 +327,11 @@ TEST_F(EkzPropertyPageReleaseTest, EntriesAListenerAddsOrRemovesWhileThePageGoes
     EXPECT_EQ(lListener.GetDstCount(), 0);
     EkzDelete(lClass);
 }
+
 TEST_F(EkzPropertyPageReleaseTest, InWipeModeOnlyAViewsFilterHearsTheReleaseAndSeesTheEntriesStillToGo)
 {
     EkzPropertyPage* lClass = ClassPage();
-    EkzPropertyPage* lInstance = EkzNew<EkzPropertyPage>(lClass);
-    for (int i = 1; i <= kCount; ++i)
-        Override(lInstance, i);
+    EkzPropertyPage* lInstance = InstanceOverridingUpTo(lClass, kCount);
     Listener lListener;
     for (int lId : {3, 20, 21, 33})
         lListener.Link(lInstance, lId);
@@ -489,9 +494,7 @@ TEST_F(EkzPropertyPageReleaseTest, AnEntryThatFindsNoRoomWhileThePageGoesLeavesT
     // 32 own entries fill their block: once the first went, a new property takes the room it
     // left, and the next entry needs a larger block.
     EkzPropertyPage* lClass = ClassPage();
-    EkzPropertyPage* lInstance = EkzNew<EkzPropertyPage>(lClass);
-    for (int i = 1; i <= 32; ++i)
-        Override(lInstance, i);
+    EkzPropertyPage* lInstance = InstanceOverridingUpTo(lClass, 32);
     Listener lListener;
     lListener.Link(lInstance, 1);
     lListener.mPage = lInstance;

@@ -217,6 +217,15 @@ bool EkzReaderCollada::ReadCollada(EkzScene* pScene, xmlNode* pColladaElement)
         return false;
     mScene = pScene;
     mDisplayLayersKnown = false;
+    // What an earlier read entered points into its freed tree and into its own scene.
+    mLibraryMap.Clear();
+    mSourceElements.Clear();
+    mAnimationElements.Clear();
+    mIDToNodeMap.Clear();
+    mSIDToNodeMap.Clear();
+    mTargetIDs.Clear();
+    mImportsUnderWay.Clear();
+    mShearedNodes.clear();
     if (!mDefaultAnimLayer)
     {
         EkzAnimStack* lStack = EkzAnimStack::Create(pScene, "Take 001");

@@ -379,3 +379,35 @@ TEST_F(ColladaReaderTest, AnImporterLeftOpenGoesWithItsManager)
     ASSERT_TRUE(lImporter->Initialize(lPath.c_str(), 4));
     lOther->Destroy();
 }
+
+TEST_F(ColladaReaderTest, AReaderUsedAgainKnowsOnlyTheIdsOfItsNewDocument)
+{
+    const std::string lTarget = "<extra><technique profile=\"EKZ\"><target>#t</target></technique></extra>";
+    const std::string lGeometry = "<geometry id=\"g\" name=\"Shape\"><mesh>" + FloatSource("p", "0 0 0", 3, 1, 3) +
+                                  "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices></mesh>"
+                                  "</geometry>";
+    const std::string lFirst = Write(ColladaDocument(
+        "<node id=\"t\" name=\"T\"/><node id=\"a\" name=\"A\"><instance_geometry url=\"#g\"/>" + lTarget + "</node>",
+        lGeometry));
+    // The second document names the first one's ids but holds neither.
+    const std::string lSecond = Write(ColladaDocument(
+        "<node id=\"b\" name=\"B\">" + lTarget + "</node><node id=\"c\" name=\"C\"><instance_geometry url=\"#g\"/></node>"));
+    EkzReaderCollada* lReader = NewReader();
+    ASSERT_TRUE(lReader->FileOpen(lFirst.c_str()));
+    ASSERT_TRUE(lReader->Read(mScene)) << mStatus.GetErrorString();
+    EkzNode* lA = mScene->FindNodeByName("A");
+    ASSERT_NE(lA, nullptr);
+    ASSERT_NE(lA->GetMesh(), nullptr);
+    EXPECT_EQ(lA->GetTarget(), mScene->FindNodeByName("T"));
+
+    EkzScene* lScene = EkzScene::Create(mManager, "second");
+    ASSERT_TRUE(lReader->FileOpen(lSecond.c_str()));
+    ASSERT_TRUE(lReader->Read(lScene)) << mStatus.GetErrorString();
+    EkzNode* lB = lScene->FindNodeByName("B");
+    EkzNode* lC = lScene->FindNodeByName("C");
+    ASSERT_NE(lB, nullptr);
+    ASSERT_NE(lC, nullptr);
+    EXPECT_EQ(lB->GetTarget(), nullptr);
+    EXPECT_EQ(lC->GetMesh(), nullptr);
+    EXPECT_EQ(lA->GetTarget(), mScene->FindNodeByName("T"));
+}

@@ -59,22 +59,34 @@ inline bool IsDigit(char pChar)
 // The attribute's text, or null; the caller frees it.
 // An attribute of plain text, read in place as the parser's copy would read it: "" when it has no
 // text, null when it is missing or holds entity references (declared defaults and entities take
-// the parser's way).
-const char* AttributeTextInPlace(const xmlNode* pElement, const char* pAttribute)
+// the parser's way). pAbsent, when given, tells whether the attribute surely has no value at all.
+const char* AttributeTextInPlace(const xmlNode* pElement, const char* pAttribute, bool* pAbsent = nullptr)
 {
+    if (pAbsent)
+        *pAbsent = false;
     if (pElement && pAttribute && pElement->type == XML_ELEMENT_NODE)
+    {
+        bool lNamed = false;
         for (const xmlAttr* lAttribute = pElement->properties; lAttribute; lAttribute = lAttribute->next)
-            if (!lAttribute->ns && std::strcmp(C(lAttribute->name), pAttribute) == 0)
-            {
-                const xmlNode* lValue = lAttribute->children;
-                if (!lValue)
-                    return "";
-                if (!lValue->next &&
-                    (lValue->type == XML_TEXT_NODE || lValue->type == XML_CDATA_SECTION_NODE) &&
-                    lValue->content)
-                    return C(lValue->content);
-                break;
-            }
+        {
+            if (std::strcmp(C(lAttribute->name), pAttribute) != 0)
+                continue;
+            lNamed = true;
+            if (lAttribute->ns)
+                continue;
+            const xmlNode* lValue = lAttribute->children;
+            if (!lValue)
+                return "";
+            if (!lValue->next && (lValue->type == XML_TEXT_NODE || lValue->type == XML_CDATA_SECTION_NODE) &&
+                lValue->content)
+                return C(lValue->content);
+            break;
+        }
+        // With no attribute of the name in any namespace, only declarations could give it a
+        // value, and a document without them needs no second search.
+        if (pAbsent && !lNamed && (!pElement->doc || !pElement->doc->intSubset))
+            *pAbsent = true;
+    }
     return nullptr;
 }
 
@@ -206,9 +218,10 @@ xmlNode* DAE_FindChildElementByAttribute(const xmlNode* pElement, const char* pA
 
 EkzString DAE_GetElementAttributeValue(const xmlNode* pElement, const char* pAttribute)
 {
-    if (const char* lInPlace = AttributeTextInPlace(pElement, pAttribute))
+    bool lAbsent = false;
+    if (const char* lInPlace = AttributeTextInPlace(pElement, pAttribute, &lAbsent))
         return EkzString(lInPlace);
-    xmlChar* lText = GetProp(pElement, pAttribute);
+    xmlChar* lText = lAbsent ? nullptr : GetProp(pElement, pAttribute);
     if (!lText)
         return EkzString();
     EkzString lValue(C(lText));
@@ -230,7 +243,10 @@ bool DAE_GetElementAttributeValue(const xmlNode* pElement, const char* pAttribut
 
 bool DAE_CompareAttributeValue(const xmlNode* pElement, const char* pAttribute, const char* pValue)
 {
-    xmlChar* lText = GetProp(pElement, pAttribute);
+    bool lAbsent = false;
+    if (const char* lInPlace = AttributeTextInPlace(pElement, pAttribute, &lAbsent))
+        return pValue && std::strcmp(lInPlace, pValue) == 0;
+    xmlChar* lText = lAbsent ? nullptr : GetProp(pElement, pAttribute);
     if (!lText)
         return false;
     const bool lEqual = pValue && std::strcmp(C(lText), pValue) == 0;

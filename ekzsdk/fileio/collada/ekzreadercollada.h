@@ -14,6 +14,7 @@
 
 #include <libxml/tree.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -216,6 +217,8 @@ private:
     // The visual scenes' nodes join the library map only when an instance misses it.
     bool mSceneNodesMapped = false;
     EkzColladaNamespace mNamespace;
+    // The name of the node being read, for the messages of an import that runs out of memory.
+    std::string mObjectLabel;
 
     // Library items whose import is under way: an item met again inside its own import is a cycle.
     EkzSet<EkzString> mImportsUnderWay;

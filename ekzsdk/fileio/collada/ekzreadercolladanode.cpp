@@ -177,7 +177,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     }
     const EkzString lName = DAE_GetElementAttributeValue(pNodeElement, "name");
     const EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
-    SetObjectBeingRead((EkzString("node ") + lID).Buffer());
+    // The label's buffer serves every node: most ids need no new block.
+    mObjectLabel.assign("node ").append(lID.Buffer());
+    SetObjectBeingRead(mObjectLabel.c_str());
     const EkzString lSid = DAE_GetElementAttributeValue(pNodeElement, "sid");
     const EkzString lLayerName = DAE_GetElementAttributeValue(pNodeElement, "layer");
     // Only a node that shows one of the default views is left out; a node of that name carrying
@@ -213,6 +215,8 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
             continue;
         EkzString lFile;
         bool lInstance = false;
+        // An attribute added here leaves the holder carrying one; else the holder is asked.
+        bool lAttached = false;
         if (DAE_IsElement(lChild, "instance_geometry"))
         {
             lInstance = true;
@@ -228,8 +232,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
                 {
                     const EkzArray<EkzObject*>& lObjects = lRecord->GetValue().mObjects;
                     for (int i = 0; i < lObjects.GetCount(); ++i)
-                        if (lObjects[i] && lObjects[i]->Is<EkzGeometry>())
-                            lHolder->AddNodeAttribute(static_cast<EkzGeometry*>(lObjects[i]));
+                        if (lObjects[i] && lObjects[i]->Is<EkzGeometry>() &&
+                            lHolder->AddNodeAttribute(static_cast<EkzGeometry*>(lObjects[i])))
+                            lAttached = true;
                 }
                 else
                     lHolder->SetNodeAttribute(lGeometry);
@@ -346,7 +351,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
         // The node carries its first attribute; every further one gets a child node of its own,
         // made here, before the elements that follow add their own objects, so that the scene
         // lists it in document order. Without a further instance there is nothing to hold.
-        if (lInstance && lHolder && lHolder->GetNodeAttribute())
+        if (lInstance && lHolder && (lAttached || lHolder->GetNodeAttribute()))
         {
             if (lHolder != lNode)
                 lNode->AddChild(lHolder);

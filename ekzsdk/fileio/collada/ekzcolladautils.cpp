@@ -267,11 +267,6 @@ EkzString DAE_GetElementTag(const xmlNode* pElement)
     return lTag;
 }
 
-bool DAE_IsElement(const xmlNode* pNode, const char* pTag)
-{
-    return IsElement(pNode) && TagIs(pNode, pTag);
-}
-
 bool DAE_IsOneOf(const EkzString& pText, std::initializer_list<const char*> pList)
 {
     for (const char* lItem : pList)
@@ -503,7 +498,7 @@ bool DAE_CheckCompatibility(const xmlNode* pFirst, const xmlNode* pLast)
         int lCategory = -1;
         if (lTranslate)
         {
-            if (DAE_IsOneOf(lSid, {"origin", "translate", "translation", "location", ""}))
+            if (DAE_IsOneOf(lSid, {"", "origin", "translate", "translation", "location"}))
                 lCategory = 0;
             else if (lSid == "rotatePivotTranslation")
                 lCategory = 1;
@@ -520,7 +515,10 @@ bool DAE_CheckCompatibility(const xmlNode* pFirst, const xmlNode* pLast)
         }
         else
         {
-            if (DAE_IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"}))
+            // Most rotations have no sid: a plain rotation names none of the others.
+            if (lSid.IsEmpty())
+                lCategory = 4;
+            else if (DAE_IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"}))
                 lCategory = 3;
             else if (DAE_IsOneOf(lSid, {"rotateX", "rotateY", "rotateZ", "RotX", "RotY", "RotZ", "rotation_x", "rotation_y",
                                "rotation_z", "rotationX", "rotationY", "rotationZ", ""}))

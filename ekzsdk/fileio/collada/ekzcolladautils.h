@@ -10,6 +10,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstring>
 #include <initializer_list>
 
 class EkzAMatrix;
@@ -90,8 +91,14 @@ bool DAE_CompareAttributeValue(const xmlNode* pElement, const char* pAttribute, 
 void DAE_GetElementTag(const xmlNode* pElement, EkzString& pTag);
 // The element's tag; empty without an element.
 EkzString DAE_GetElementTag(const xmlNode* pElement);
-// Whether pNode is an element named pTag.
-bool DAE_IsElement(const xmlNode* pNode, const char* pTag);
+// Whether pNode is an element named pTag. A node's children are tested against many tags in turn,
+// and most differ at the first letter: the test is made in place.
+inline bool DAE_IsElement(const xmlNode* pNode, const char* pTag)
+{
+    return pNode && pNode->type == XML_ELEMENT_NODE && pNode->name && pTag &&
+           pNode->name[0] == static_cast<xmlChar>(pTag[0]) &&
+           std::strcmp(reinterpret_cast<const char*>(pNode->name), pTag) == 0;
+}
 // Whether pText is one of pList.
 bool DAE_IsOneOf(const EkzString& pText, std::initializer_list<const char*> pList);
 // Parses the element's text into the value; unchanged without element or text.

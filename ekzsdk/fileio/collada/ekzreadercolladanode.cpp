@@ -549,6 +549,11 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
         ImportPropertyAnimation(pProperty, lTarget + ".Y", "Y");
         ImportPropertyAnimation(pProperty, lTarget + ".Z", "Z");
     };
+    auto lAddTranslation = [&](const EkzDouble3& pValue, const EkzString& pSid) {
+        const EkzDouble3 lOld = pNode->LclTranslation.Get();
+        pNode->LclTranslation.Set(EkzDouble3(lOld[0] + pValue[0], lOld[1] + pValue[1], lOld[2] + pValue[2]));
+        lAnimateXYZ(pNode->LclTranslation, pSid);
+    };
     for (xmlNode* lChild = lLast; lChild; lChild = lChild == lFirst ? nullptr : lChild->prev)
     {
         if (lChild->type != XML_ELEMENT_NODE)
@@ -589,9 +594,11 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
                 lAccumulated = lMatrix * lAccumulated;
                 continue;
             }
-            const bool lPre = DAE_IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"});
-            const bool lPost = DAE_IsOneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"});
-            const bool lAxis = DAE_IsOneOf(lSid, {"rotateAxisX", "rotateAxisY", "rotateAxisZ"});
+            // A rotation without sid is a plain one.
+            const bool lNamed = !lSid.IsEmpty();
+            const bool lPre = lNamed && DAE_IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"});
+            const bool lPost = lNamed && DAE_IsOneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"});
+            const bool lAxis = lNamed && DAE_IsOneOf(lSid, {"rotateAxisX", "rotateAxisY", "rotateAxisZ"});
             if (lPre || lPost || lAxis)
             {
                 const EkzVector4 lOld =
@@ -634,7 +641,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
                 lMatrix.SetS(EkzVector4(v[0], v[1], v[2]));
                 lAccumulated = lMatrix * lAccumulated;
             }
-            else if (lSid == "scale" || lSid.IsEmpty())
+            else if (lSid.IsEmpty() || lSid == "scale")
             {
                 pNode->LclScaling.Set(v);
                 lAnimateXYZ(pNode->LclScaling, lSid);
@@ -654,6 +661,9 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
                 lMatrix.SetT(EkzVector4(v[0], v[1], v[2]));
                 lAccumulated = lMatrix * lAccumulated;
             }
+            // Most translations have no sid: they are no pivot's.
+            else if (lSid.IsEmpty())
+                lAddTranslation(v, lSid);
             else if (lSid == "rotatePivot")
                 pNode->SetRotationPivot(EkzNode::eSourcePivot, Vector(v)), lPivotsSet = true;
             else if (lSid == "scalePivot")
@@ -671,11 +681,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
                 IncreaseLclTranslationAnimation(pNode, v);
             }
             else
-            {
-                const EkzDouble3 lOld = pNode->LclTranslation.Get();
-                pNode->LclTranslation.Set(EkzDouble3(lOld[0] + v[0], lOld[1] + v[1], lOld[2] + v[2]));
-                lAnimateXYZ(pNode->LclTranslation, lSid);
-            }
+                lAddTranslation(v, lSid);
         }
         // Other children are instances, extensions and nodes, read by the node import, which also
         // reports the ones it does not know; the transform walk always finishes.

@@ -388,6 +388,35 @@ EkzString DAE_GetIDFromUrlAttribute(const xmlNode* pElement, EkzString& pFile)
     return lUrl.Mid(static_cast<size_t>(lHash) + 1);
 }
 
+void DAE_GetIDFromUrlAttribute(const xmlNode* pElement, EkzString& pFile, EkzString& pID)
+{
+    if (const char* lUrl = AttributeTextInPlace(pElement, "url"))
+    {
+        const char* lHash = std::strchr(lUrl, '#');
+        pFile = "";
+        if (!lHash)
+            pID = "";
+        else
+        {
+            if (lHash != lUrl)
+                pFile = EkzString(lUrl, static_cast<size_t>(lHash - lUrl));
+            pID = lHash + 1;
+        }
+        return;
+    }
+    pID = DAE_GetIDFromUrlAttribute(pElement, pFile);
+}
+
+DAE_AttributeText::DAE_AttributeText(const xmlNode* pElement, const char* pAttribute)
+{
+    bool lAbsent = false;
+    mText = AttributeTextInPlace(pElement, pAttribute, &lAbsent);
+    if (!mText && lAbsent)
+        mText = "";
+    else if (!mText)
+        mCopy = DAE_GetElementAttributeValue(pElement, pAttribute);
+}
+
 EkzString DAE_GetIDFromSourceAttribute(const xmlNode* pElement)
 {
     const EkzString lSource = DAE_GetElementAttributeValue(pElement, "source");
@@ -421,9 +450,14 @@ xmlNode* DAE_GetSourceWithSemantic(const xmlNode* pElement, const char* pSemanti
 
 void DAE_SetName(EkzObject* pObject, const EkzString& pName, const EkzString& pID, bool pMadeByReader)
 {
+    DAE_SetName(pObject, pName.Buffer(), pID, pMadeByReader);
+}
+
+void DAE_SetName(EkzObject* pObject, const char* pName, const EkzString& pID, bool pMadeByReader)
+{
     if (!pObject)
         return;
-    pObject->SetName(pName.IsEmpty() ? pID.Buffer() : pName.Buffer());
+    pObject->SetName(pName && *pName ? pName : pID.Buffer());
     if (pID.IsEmpty())
         return;
     // Only an object from elsewhere can hold the id already; the search of all its properties

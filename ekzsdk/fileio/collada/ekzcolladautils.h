@@ -117,6 +117,8 @@ EkzInt64 RecursiveCountElement(const xmlNode* pElement, const char* pName);
 // References and sources.
 
 EkzString DAE_GetIDFromUrlAttribute(const xmlNode* pElement, EkzString& pFile);
+// The same into pID, whose block serves again for an id of its length.
+void DAE_GetIDFromUrlAttribute(const xmlNode* pElement, EkzString& pFile, EkzString& pID);
 EkzString DAE_GetIDFromSourceAttribute(const xmlNode* pElement);
 EkzString DAE_GetIDFromTargetAttribute(const xmlNode* pElement);
 xmlNode* DAE_GetSourceWithSemantic(const xmlNode* pElement, const char* pSemantic,
@@ -126,6 +128,21 @@ xmlNode* DAE_GetSourceWithSemantic(const xmlNode* pElement, const char* pSemanti
 // Naming, notifications and units.
 
 void DAE_SetName(EkzObject* pObject, const EkzString& pName, const EkzString& pID, bool pMadeByReader = false);
+void DAE_SetName(EkzObject* pObject, const char* pName, const EkzString& pID, bool pMadeByReader = false);
+// An attribute's text, read in place where the tree holds it as plain text, else the parser's
+// copy; "" without the attribute.
+class DAE_AttributeText
+{
+public:
+    DAE_AttributeText(const xmlNode* pElement, const char* pAttribute);
+    DAE_AttributeText(const DAE_AttributeText&) = delete;
+    DAE_AttributeText& operator=(const DAE_AttributeText&) = delete;
+    const char* Get() const { return mText ? mText : mCopy.Buffer(); }
+
+private:
+    const char* mText;
+    EkzString mCopy;
+};
 void DAE_AddNotificationError(EkzManager* pManager, const EkzString& pText);
 void DAE_AddNotificationWarning(EkzManager* pManager, const EkzString& pText);
 // The unit of a "unit" element: 100 times its "meter" centimetres. A "meter" that is no finite

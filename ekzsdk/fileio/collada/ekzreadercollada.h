@@ -219,6 +219,8 @@ private:
     EkzColladaNamespace mNamespace;
     // The name of the node being read, for the messages of an import that runs out of memory.
     std::string mObjectLabel;
+    // The id of the geometry a node instances.
+    EkzString mGeometryID;
 
     // Library items whose import is under way: an item met again inside its own import is a cycle.
     EkzSet<EkzString> mImportsUnderWay;

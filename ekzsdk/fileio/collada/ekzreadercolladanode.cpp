@@ -175,7 +175,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
                 "Library node instances make too many nodes; the remaining instances are skipped.");
         return nullptr;
     }
-    const EkzString lName = DAE_GetElementAttributeValue(pNodeElement, "name");
+    const DAE_AttributeText lName(pNodeElement, "name");
     const EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
     // The label's buffer serves every node: most ids need no new block.
     mObjectLabel.assign("node ").append(lID.Buffer());
@@ -222,7 +222,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
             lInstance = true;
             EkzDynamicArray<EkzString> lSymbols;
             ConnectMaterialsToNode(lHolder, lChild, lSymbols);
-            const EkzString lGeometryID = DAE_GetIDFromUrlAttribute(lChild, lFile);
+            // Instances of one geometry share the id's block; a geometry imports no node.
+            EkzString& lGeometryID = mGeometryID;
+            DAE_GetIDFromUrlAttribute(lChild, lFile, lGeometryID);
             if (EkzGeometry* lGeometry = ImportGeometry(lGeometryID, lSymbols))
             {
                 // The node itself is named from its element once its children are read.
@@ -370,13 +372,13 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     if (lHolder && lHolder != lNode && !lHolder->GetNodeAttribute())
         lHolder->Destroy();
 
-    DAE_SetName(lNode, lName, lID, true);
+    DAE_SetName(lNode, lName.Get(), lID, true);
     if (!lNodeAttributed)
     {
         if (DAE_CompareAttributeValue(pNodeElement, "type", "JOINT"))
         {
             EkzSkeleton* lSkeleton = EkzSkeleton::Create(mScene, "");
-            DAE_SetName(lSkeleton, lName, lID, true);
+            DAE_SetName(lSkeleton, lName.Get(), lID, true);
             lSkeleton->SetSkeletonType(EkzSkeleton::eLimbNode);
             lNode->SetNodeAttribute(lSkeleton);
         }

@@ -372,6 +372,52 @@ TEST(ColladaElementTest, ReferencesAttributesAndChildren)
     EXPECT_EQ(lFound.GetCount(), 1);
 }
 
+TEST(ColladaElementTest, AttributesAreReadAsTheParserGivesThemDeclaredDefaultsIncluded)
+{
+    // A declared default is in no element's attribute list; an entity reference splits a value.
+    Fragment lDoc("<!DOCTYPE root [<!ATTLIST node layer CDATA \"L1\"><!ENTITY e \"x\">]>"
+                  "<root><node id=\"a\"/><node id=\"b\" name=\"&e;y\" layer=\"\"/></root>");
+    Fragment lPlain("<root><node id=\"a\"/></root>");
+    xmlNode* lA = DAE_FindChildElementByTag(lDoc.Root(), "node");
+    xmlNode* lB = DAE_FindChildElementByTag(lDoc.Root(), "node", lA);
+    xmlNode* lPlainA = DAE_FindChildElementByTag(lPlain.Root(), "node");
+    ASSERT_NE(lB, nullptr);
+    ASSERT_NE(lPlainA, nullptr);
+    const struct
+    {
+        const xmlNode* mElement;
+        const char* mAttribute;
+    } kCases[] = {{lA, "layer"}, {lA, "name"}, {lA, "id"}, {lB, "name"}, {lB, "layer"}, {lPlainA, "layer"}, {lPlainA, "id"}};
+    for (const auto& lCase : kCases)
+    {
+        xmlChar* lParsed = xmlGetProp(lCase.mElement, reinterpret_cast<const xmlChar*>(lCase.mAttribute));
+        const std::string lExpected = lParsed ? reinterpret_cast<const char*>(lParsed) : "";
+        xmlFree(lParsed);
+        EXPECT_EQ(DAE_GetElementAttributeValue(lCase.mElement, lCase.mAttribute).Buffer(), lExpected)
+            << lCase.mAttribute;
+        EXPECT_EQ(DAE_AttributeText(lCase.mElement, lCase.mAttribute).Get(), lExpected) << lCase.mAttribute;
+        EXPECT_EQ(DAE_CompareAttributeValue(lCase.mElement, lCase.mAttribute, lExpected.c_str()), lParsed != nullptr)
+            << lCase.mAttribute;
+    }
+    EXPECT_STREQ(DAE_GetElementAttributeValue(lA, "layer").Buffer(), "L1");
+    EXPECT_STREQ(DAE_AttributeText(lB, "name").Get(), "xy");
+
+    // The id of a url, returned or assigned, the assigned one over a longer and a shorter id.
+    Fragment lRefs("<root><ref url=\"other.dae#arm\"/><ref url=\"noid\"/><ref url=\"#x\"/><ref/>"
+                   "<ref url=\"#longer\"/></root>");
+    EkzString lID = "previous";
+    for (xmlNode* lRef = DAE_FindChildElementByTag(lRefs.Root(), "ref"); lRef;
+         lRef = DAE_FindChildElementByTag(lRefs.Root(), "ref", lRef))
+    {
+        EkzString lFile = "stale", lAssignedFile = "stale";
+        const EkzString lReturned = DAE_GetIDFromUrlAttribute(lRef, lFile);
+        DAE_GetIDFromUrlAttribute(lRef, lAssignedFile, lID);
+        EXPECT_STREQ(lID.Buffer(), lReturned.Buffer());
+        EXPECT_STREQ(lAssignedFile.Buffer(), lFile.Buffer());
+    }
+    EXPECT_STREQ(lID.Buffer(), "longer");
+}
+
 TEST(ColladaElementTest, TransformCompatibilityCountsEachCategory)
 {
     const struct

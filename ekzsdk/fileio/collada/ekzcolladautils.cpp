@@ -69,7 +69,9 @@ const char* AttributeTextInPlace(const xmlNode* pElement, const char* pAttribute
         bool lNamed = false;
         for (const xmlAttr* lAttribute = pElement->properties; lAttribute; lAttribute = lAttribute->next)
         {
-            if (std::strcmp(C(lAttribute->name), pAttribute) != 0)
+            // Most names differ at the first letter.
+            if (!lAttribute->name || lAttribute->name[0] != static_cast<xmlChar>(pAttribute[0]) ||
+                std::strcmp(C(lAttribute->name), pAttribute) != 0)
                 continue;
             lNamed = true;
             if (lAttribute->ns)

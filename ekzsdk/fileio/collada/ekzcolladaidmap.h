@@ -41,6 +41,20 @@ public:
         Place(lHash, static_cast<std::uint32_t>(mRecords.size() - 1));
         return mRecords.back().mValue;
     }
+    // The same, an absent id's record taking pID's text and leaving pID empty; a present id
+    // leaves pID as it is.
+    T& Take(EkzString& pID)
+    {
+        const std::uint32_t lHash = HashOf(pID.Buffer());
+        if (Record* lRecord = Find(pID.Buffer(), lHash))
+            return lRecord->mValue;
+        if ((mRecords.size() + 1) * 2 > mSlots.size())
+            Grow();
+        mRecords.emplace_back(EkzString());
+        mRecords.back().mID.Swap(pID);
+        Place(lHash, static_cast<std::uint32_t>(mRecords.size() - 1));
+        return mRecords.back().mValue;
+    }
     Record* Find(const EkzString& pID) { return Find(pID.Buffer(), HashOf(pID.Buffer())); }
     const Record* Find(const EkzString& pID) const
     {

@@ -176,11 +176,11 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
         return nullptr;
     }
     const DAE_AttributeText lName(pNodeElement, "name");
-    const EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
+    EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
     // The label's buffer serves every node: most ids need no new block.
     mObjectLabel.assign("node ").append(lID.Buffer());
     SetObjectBeingRead(mObjectLabel.c_str());
-    const EkzString lSid = DAE_GetElementAttributeValue(pNodeElement, "sid");
+    EkzString lSid = DAE_GetElementAttributeValue(pNodeElement, "sid");
     const EkzString lLayerName = DAE_GetElementAttributeValue(pNodeElement, "layer");
     // Only a node that shows one of the default views is left out; a node of that name carrying
     // anything else is content.
@@ -385,10 +385,11 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
         else if (lNode->GetChildCount() == 0)
             lNode->SetNodeAttribute(EkzNull::Create(mScene, ""));
     }
+    // The id and sid are not needed after: the maps take their texts.
     if (!lID.IsEmpty())
-        mIDToNodeMap[lID] = lNode;
+        mIDToNodeMap.Take(lID) = lNode;
     if (!lSid.IsEmpty())
-        mSIDToNodeMap[lSid] = lNode;
+        mSIDToNodeMap.Take(lSid) = lNode;
     return lNode;
 }
 

@@ -42,3 +42,33 @@ TEST(EkzColladaIdMapTest, IdsFindTheirOwnRecordWhichStaysInPlaceAsTheMapGrows)
     lMap["n1"] = 7;
     EXPECT_EQ(lMap.Find("n1")->GetValue(), 7);
 }
+
+TEST(EkzColladaIdMapTest, ATakenIdIsFoundLikeACopiedOneAndOnlyANewRecordTakesTheText)
+{
+    EkzColladaIdMap<int> lMap;
+    std::vector<std::string> lIDs;
+    for (int i = 0; i < 300; ++i)
+        lIDs.push_back("joint" + std::to_string(i));
+    for (size_t i = 0; i < lIDs.size(); ++i)
+    {
+        EkzString lID = lIDs[i].c_str();
+        // Taken and copied in turn, across growths.
+        if (i % 2)
+            lMap.Take(lID) = static_cast<int>(i) + 1;
+        else
+            lMap[lID] = static_cast<int>(i) + 1;
+        EXPECT_STREQ(lID.Buffer(), i % 2 ? "" : lIDs[i].c_str());
+    }
+    for (size_t i = 0; i < lIDs.size(); ++i)
+    {
+        const auto* lRecord = lMap.Find(lIDs[i].c_str());
+        ASSERT_NE(lRecord, nullptr) << lIDs[i];
+        EXPECT_EQ(lRecord->GetValue(), static_cast<int>(i) + 1) << lIDs[i];
+    }
+    // An id present already keeps its record, and the text stays with its string.
+    EkzString lAgain = "joint1";
+    int& lValue = lMap.Take(lAgain);
+    EXPECT_EQ(lValue, 2);
+    EXPECT_STREQ(lAgain.Buffer(), "joint1");
+    EXPECT_EQ(lMap.GetSize(), static_cast<int>(lIDs.size()));
+}

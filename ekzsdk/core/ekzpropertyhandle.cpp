@@ -503,7 +503,7 @@ EkzStringList* EnumListOf(EkzPropertyInfo* pInfo)
 EkzPropertyInfo* EnumInfoToChange(const EkzPropertyPage* pPage, int pId)
 {
     EkzPropertyInfo* lInfo = InfoOf(pPage, pId);
-    return lInfo && IsEnumType(lInfo->GetType()) ? InfoToChange(pPage, pId) : lInfo;
+    return lInfo && lInfo->IsShared() && IsEnumType(lInfo->GetType()) ? InfoToChange(pPage, pId) : lInfo;
 }
 
 bool HasLimit(const EkzPropertyPage* pPage, int pId, EkzPropertyInfo::EValueIndex pIndex)
@@ -531,8 +531,7 @@ bool SetLimit(const EkzPropertyPage* pPage, int pId, EkzPropertyInfo::EValueInde
     const size_t lSize = EkzTypeSizeOf(lType);
     if (lSize == 0 || !CanHoldLimit(lType))
         return false;
-    lInfo = InfoToChange(pPage, pId);
-    if (!lInfo)
+    if (lInfo->IsShared() && !(lInfo = InfoToChange(pPage, pId)))
         return false;
     if (void* lLimit = lInfo->mMinMaxValue[pIndex])
     {
@@ -605,8 +604,7 @@ bool EkzPropertyHandle::SetLabel(const char* pLabel) const
             lInfo->mLabel = pLabel;
         return true;
     }
-    lInfo = InfoToChange(GetPage(), GetId());
-    if (!lInfo)
+    if (lInfo->IsShared() && !(lInfo = InfoToChange(GetPage(), GetId())))
         return false;
     EkzPropertyPage::NoteInfoChange(lInfo);
     lInfo->mLabel = pLabel;
@@ -626,8 +624,7 @@ bool EkzPropertyHandle::SetUserTag(int pUserTag) const
         return false;
     if (lInfo->mUserTag == pUserTag)
         return true;
-    lInfo = InfoToChange(GetPage(), GetId());
-    if (!lInfo)
+    if (lInfo->IsShared() && !(lInfo = InfoToChange(GetPage(), GetId())))
         return false;
     EkzPropertyPage::NoteInfoChange(lInfo);
     lInfo->mUserTag = pUserTag;
@@ -647,8 +644,7 @@ bool EkzPropertyHandle::SetUserData(void* pUserData) const
         return false;
     if (lInfo->mUserData == pUserData)
         return true;
-    lInfo = InfoToChange(GetPage(), GetId());
-    if (!lInfo)
+    if (lInfo->IsShared() && !(lInfo = InfoToChange(GetPage(), GetId())))
         return false;
     EkzPropertyPage::NoteInfoChange(lInfo);
     lInfo->mUserData = pUserData;

@@ -200,6 +200,17 @@ bool EkzPropertyHandle::Destroy()
 
 EkzPropertyHandle EkzPropertyHandle::Add(const char* pName, const EkzPropertyHandle& pTypeInfo) const
 {
+    return AddChild(pName, pTypeInfo, false);
+}
+
+EkzPropertyHandle EkzPropertyHandle::AddShared(const char* pName, const EkzPropertyHandle& pTypeInfo) const
+{
+    return AddChild(pName, pTypeInfo, true);
+}
+
+EkzPropertyHandle EkzPropertyHandle::AddChild(const char* pName, const EkzPropertyHandle& pTypeInfo,
+                                              bool pShared) const
+{
     // A child needs a parent that exists: under -1 it would pose as a second root.
     if (!Valid() || !pTypeInfo.GetPage() || !GetPage()->GetPropertyEntry(GetId()))
         return EkzPropertyHandle();
@@ -208,18 +219,38 @@ EkzPropertyHandle EkzPropertyHandle::Add(const char* pName, const EkzPropertyHan
         return EkzPropertyHandle();
     const EkzPropertyInfo* lTypeRoot = pTypeInfo.GetPage()->GetPropertyItem<EkzPropertyInfo>(0);
     const EEkzType lType = lTypeRoot ? lTypeRoot->GetType() : eEkzUndefined;
-    EkzPropertyInfo* lInfo = EkzPropertyInfo::Create(pName, pTypeInfo.GetPage());
+    // A shared description comes with the caller's reference, dropped once the entry holds its own.
+    EkzPropertyInfo* lShared = pShared ? EkzPropertyInfo::Share(pName, pTypeInfo.GetPage()) : nullptr;
+    EkzPropertyInfo* lInfo = lShared;
     EkzPropertyValue* lValue = nullptr;
+    int lId = -1;
     try
     {
+        if (!lInfo)
+            lInfo = EkzPropertyInfo::Create(pName, pTypeInfo.GetPage());
         lValue = EkzPropertyValue::Create(nullptr, lType);
     }
     catch (...)
     {
-        EkzDelete(lInfo);
+        if (lShared)
+            lShared->DecRef();
+        else
+            EkzDelete(lInfo);
         throw;
     }
-    return EkzPropertyHandle(GetPage(), GetPage()->Add(GetId(), lInfo, lValue, nullptr, true));
+    try
+    {
+        lId = GetPage()->Add(GetId(), lInfo, lValue, nullptr, true);
+    }
+    catch (...)
+    {
+        if (lShared)
+            lShared->DecRef();
+        throw;
+    }
+    if (lShared)
+        lShared->DecRef();
+    return EkzPropertyHandle(GetPage(), lId);
 }
 
 void EkzPropertyHandle::SetPageDataPtr(void* pData) const
@@ -439,6 +470,23 @@ EkzPropertyInfo* InfoOf(const EkzPropertyPage* pPage, int pId)
     return pPage ? pPage->GetPropertyItem<EkzPropertyInfo>(pId) : nullptr;
 }
 
+// The description about to change. A shared one is first replaced by a copy in the entry
+// holding it, so that only the pages reading that entry see the change.
+EkzPropertyInfo* InfoToChange(const EkzPropertyPage* pPage, int pId)
+{
+    EkzPropertyPage* lHolder = nullptr;
+    EkzPropertyInfo* lInfo = pPage ? pPage->GetPropertyItem<EkzPropertyInfo>(pId, &lHolder) : nullptr;
+    if (!lInfo || !lInfo->IsShared())
+        return lInfo;
+    EkzPropertyPage* lIn = nullptr;
+    EkzPropertyEntry* lEntry = lHolder ? lHolder->GetPropertyEntry(pId, &lIn) : nullptr;
+    if (!lEntry || lIn != lHolder || lEntry->GetInfo() != lInfo)
+        return nullptr;
+    EkzPropertyInfo* lOwn = EkzPropertyInfo::OwnCopy(*lInfo);
+    lEntry->SetInfo(lOwn);
+    return lOwn;
+}
+
 // The enumeration list of an enumeration-typed property, created on first use; null for
 // any other type.
 EkzStringList* EnumListOf(EkzPropertyInfo* pInfo)
@@ -448,6 +496,14 @@ EkzStringList* EnumListOf(EkzPropertyInfo* pInfo)
     if (!pInfo->mEnumList)
         pInfo->mEnumList = EkzNew<EkzStringList>();
     return pInfo->mEnumList;
+}
+
+// The description of an enumeration-typed property, made its holder's own when shared; any
+// other type's as it is, which has no list to change.
+EkzPropertyInfo* EnumInfoToChange(const EkzPropertyPage* pPage, int pId)
+{
+    EkzPropertyInfo* lInfo = InfoOf(pPage, pId);
+    return lInfo && lInfo->IsShared() && IsEnumType(lInfo->GetType()) ? InfoToChange(pPage, pId) : lInfo;
 }
 
 bool HasLimit(const EkzPropertyPage* pPage, int pId, EkzPropertyInfo::EValueIndex pIndex)
@@ -474,6 +530,8 @@ bool SetLimit(const EkzPropertyPage* pPage, int pId, EkzPropertyInfo::EValueInde
     const EEkzType lType = lInfo->GetType();
     const size_t lSize = EkzTypeSizeOf(lType);
     if (lSize == 0 || !CanHoldLimit(lType))
+        return false;
+    if (lInfo->IsShared() && !(lInfo = InfoToChange(pPage, pId)))
         return false;
     if (void* lLimit = lInfo->mMinMaxValue[pIndex])
     {
@@ -539,8 +597,16 @@ bool EkzPropertyHandle::SetLabel(const char* pLabel) const
     EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     if (!lInfo)
         return false;
-    if (!SameText(lInfo->mLabel, pLabel))
-        EkzPropertyPage::NoteInfoChange(lInfo);
+    if (SameText(lInfo->mLabel, pLabel))
+    {
+        // A null label and an empty one read the same: a shared description stays as it is.
+        if (!lInfo->IsShared())
+            lInfo->mLabel = pLabel;
+        return true;
+    }
+    if (lInfo->IsShared() && !(lInfo = InfoToChange(GetPage(), GetId())))
+        return false;
+    EkzPropertyPage::NoteInfoChange(lInfo);
     lInfo->mLabel = pLabel;
     return true;
 }
@@ -556,8 +622,11 @@ bool EkzPropertyHandle::SetUserTag(int pUserTag) const
     EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     if (!lInfo)
         return false;
-    if (lInfo->mUserTag != pUserTag)
-        EkzPropertyPage::NoteInfoChange(lInfo);
+    if (lInfo->mUserTag == pUserTag)
+        return true;
+    if (lInfo->IsShared() && !(lInfo = InfoToChange(GetPage(), GetId())))
+        return false;
+    EkzPropertyPage::NoteInfoChange(lInfo);
     lInfo->mUserTag = pUserTag;
     return true;
 }
@@ -573,8 +642,11 @@ bool EkzPropertyHandle::SetUserData(void* pUserData) const
     EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     if (!lInfo)
         return false;
-    if (lInfo->mUserData != pUserData)
-        EkzPropertyPage::NoteInfoChange(lInfo);
+    if (lInfo->mUserData == pUserData)
+        return true;
+    if (lInfo->IsShared() && !(lInfo = InfoToChange(GetPage(), GetId())))
+        return false;
+    EkzPropertyPage::NoteInfoChange(lInfo);
     lInfo->mUserData = pUserData;
     return true;
 }
@@ -602,7 +674,7 @@ const char* EkzPropertyHandle::GetEnumValue(int pIndex) const
 
 int EkzPropertyHandle::AddEnumValue(const char* pStringValue) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
+    EkzPropertyInfo* lInfo = EnumInfoToChange(GetPage(), GetId());
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList)
         return -1;
@@ -616,7 +688,7 @@ int EkzPropertyHandle::AddEnumValue(const char* pStringValue) const
 
 void EkzPropertyHandle::InsertEnumValue(int pIndex, const char* pStringValue) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
+    EkzPropertyInfo* lInfo = EnumInfoToChange(GetPage(), GetId());
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList)
         return;
@@ -629,7 +701,7 @@ void EkzPropertyHandle::InsertEnumValue(int pIndex, const char* pStringValue) co
 
 void EkzPropertyHandle::SetEnumValue(int pIndex, const char* pStringValue) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
+    EkzPropertyInfo* lInfo = EnumInfoToChange(GetPage(), GetId());
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList || pIndex < 0 || pIndex >= lList->GetCount())
         return;
@@ -642,7 +714,7 @@ void EkzPropertyHandle::SetEnumValue(int pIndex, const char* pStringValue) const
 
 void EkzPropertyHandle::SetEnumValues(const char* const* pValues, int pCount) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
+    EkzPropertyInfo* lInfo = EnumInfoToChange(GetPage(), GetId());
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList || !pValues)
         return;
@@ -677,7 +749,7 @@ void EkzPropertyHandle::SetEnumValues(const char* const* pValues, int pCount) co
 
 void EkzPropertyHandle::RemoveEnumValue(int pIndex) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
+    EkzPropertyInfo* lInfo = EnumInfoToChange(GetPage(), GetId());
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList || pIndex < 0 || pIndex >= lList->GetCount())
         return;

@@ -59,6 +59,9 @@ public:
     bool Destroy();
 
     EkzPropertyHandle Add(const char* pName, const EkzPropertyHandle& pTypeInfo) const;
+    // As Add, the child's description (name and type, nothing else) being the one every child
+    // made so with that name and type shares, until a change of it makes one the page's own.
+    EkzPropertyHandle AddShared(const char* pName, const EkzPropertyHandle& pTypeInfo) const;
 
     void SetPageDataPtr(void* pData) const;
     void* GetPageDataPtr() const;
@@ -169,6 +172,8 @@ public:
     void* GetReferencedBy(int pIndex) const;
 
 private:
+    EkzPropertyHandle AddChild(const char* pName, const EkzPropertyHandle& pTypeInfo, bool pShared) const;
+
     // One word: the page's address without its alignment bits above a 20-bit id field. The
     // field holds id + 1 for ids from -1 up to kWideFlag - 2; past those it holds kWideFlag
     // plus the number the page (or, without a page, one shared list) gave the id, so any int

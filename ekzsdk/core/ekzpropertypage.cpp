@@ -8,6 +8,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <strings.h>
 
@@ -170,15 +171,81 @@ EkzPropertyInfo* EkzPropertyInfo::CreateCopy(const EkzPropertyInfo& pInfo)
     return EkzNew<EkzPropertyInfo>(pInfo.GetName(), pInfo.mType, nullptr);
 }
 
+namespace
+{
+// The shared descriptions alive. They are few (the component names of typed channels, say),
+// and every page of every thread may hold them: their counts change under this lock, or
+// atomically by a holder that already counts one.
+const int kSharedCapacity = 64;
+std::mutex gsSharedLock;
+EkzPropertyInfo* gsShared[kSharedCapacity];
+int gsSharedCount = 0;
+} // namespace
+
+EkzPropertyInfo* EkzPropertyInfo::Share(const char* pName, EkzPropertyPage* pTypeInfo)
+{
+    if (!pName || !*pName || !pTypeInfo || !gStringSymbolMap)
+        return nullptr;
+    std::lock_guard<std::mutex> lLock(gsSharedLock);
+    for (int i = 0; i < gsSharedCount; ++i)
+    {
+        EkzPropertyInfo* lInfo = gsShared[i];
+        if (lInfo->mTypeInfo == pTypeInfo && std::strcmp(lInfo->GetName(), pName) == 0)
+        {
+            __atomic_add_fetch(&lInfo->mRef, 1, __ATOMIC_RELAXED);
+            return lInfo;
+        }
+    }
+    if (gsSharedCount == kSharedCapacity)
+        return nullptr;
+    EkzPropertyInfo* lInfo = EkzNew<EkzPropertyInfo>(pName, eEkzUndefined, pTypeInfo);
+    lInfo->mShared = true;
+    lInfo->mRef = 1;
+    gsShared[gsSharedCount++] = lInfo;
+    return lInfo;
+}
+
+EkzPropertyInfo* EkzPropertyInfo::OwnCopy(const EkzPropertyInfo& pInfo)
+{
+    // A shared description holds no limits, enumeration values or filter: nobody changed it.
+    EkzPropertyInfo* lCopy = CreateCopy(pInfo);
+    lCopy->mLabel = pInfo.mLabel;
+    lCopy->mUserTag = pInfo.mUserTag;
+    lCopy->mUserData = pInfo.mUserData;
+    lCopy->mBound = pInfo.mBound;
+    return lCopy;
+}
+
+void EkzPropertyInfo::IncSharedRef()
+{
+    __atomic_add_fetch(&mRef, 1, __ATOMIC_RELAXED);
+}
+
+void EkzPropertyInfo::DecSharedRef()
+{
+    {
+        std::lock_guard<std::mutex> lLock(gsSharedLock);
+        if (__atomic_sub_fetch(&mRef, 1, __ATOMIC_ACQ_REL) != 0)
+            return;
+        for (int i = 0; i < gsSharedCount; ++i)
+            if (gsShared[i] == this)
+            {
+                gsShared[i] = gsShared[--gsSharedCount];
+                break;
+            }
+    }
+    EkzDelete(this);
+}
+
 EkzPropertyInfo::EkzPropertyInfo(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo)
     : mRef(0), mName(pName ? pName : ""), mType(pType), mTypeInfo(pTypeInfo), mUserTag(0), mMinMaxValue(),
-      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr), mBound(false)
+      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr), mBound(false), mShared(false)
 {
 }
 
 EkzPropertyInfo::EkzPropertyInfo(const EkzStringSymbol& pName, EEkzType pType, EkzPropertyPage* pTypeInfo)
     : mRef(0), mName(pName), mType(pType), mTypeInfo(pTypeInfo), mUserTag(0), mMinMaxValue(),
-      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr), mBound(false)
+      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr), mBound(false), mShared(false)
 {
 }
 
@@ -214,7 +281,9 @@ const char* EkzPropertyInfo::GetName() const
 
 void EkzPropertyInfo::DecRef()
 {
-    if (--mRef == 0)
+    if (mShared)
+        DecSharedRef();
+    else if (--mRef == 0)
         EkzDelete(this);
 }
 

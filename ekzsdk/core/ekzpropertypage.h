@@ -33,6 +33,14 @@ public:
     static EkzPropertyInfo* Create(const char* pName, EkzPropertyPage* pTypeInfo);
     // Name and type (or type page) only, as a type's child or a detached instance gets it.
     static EkzPropertyInfo* CreateCopy(const EkzPropertyInfo& pInfo);
+    // The one description of that name and type page, with nothing else, that every caller
+    // shares while someone holds it; the reference taken is the caller's. Null when it cannot be
+    // shared (an empty name, no interned names, or too many shared already). A shared
+    // description is never changed: who would change it takes a copy of its own (OwnCopy).
+    static EkzPropertyInfo* Share(const char* pName, EkzPropertyPage* pTypeInfo);
+    // A copy for a holder of a shared description to change in its place.
+    static EkzPropertyInfo* OwnCopy(const EkzPropertyInfo& pInfo);
+    bool IsShared() const { return mShared; }
 
     // The storage type, resolved through the type-info page's root when there is one.
     EEkzType GetType() const;
@@ -40,7 +48,13 @@ public:
     // The name text; the empty text when the name is empty or symbols are unavailable.
     const char* GetName() const;
 
-    void IncRef() { ++mRef; }
+    void IncRef()
+    {
+        if (mShared)
+            IncSharedRef();
+        else
+            ++mRef;
+    }
     // Frees the info when the count reaches 0.
     void DecRef();
 
@@ -57,12 +71,18 @@ public:
     EkzStringList* mEnumList;
     // Held by a class page whose bindings rely on it: changing it makes them stale.
     bool mBound;
+    // Listed among the shared descriptions: its count is kept under their lock.
+    bool mShared;
 
     EkzPropertyInfo(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
     EkzPropertyInfo(const EkzStringSymbol& pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
     ~EkzPropertyInfo();
     EkzPropertyInfo(const EkzPropertyInfo&) = delete;
     EkzPropertyInfo& operator=(const EkzPropertyInfo&) = delete;
+
+private:
+    void IncSharedRef();
+    void DecSharedRef();
 };
 
 // The end point of one property for connections. The end point's user data is the record

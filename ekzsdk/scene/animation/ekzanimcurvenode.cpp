@@ -174,10 +174,12 @@ EkzAnimCurveNode* EkzAnimCurveNode::CreateTypedCurveNode(EkzProperty& pProperty,
     }
     double lValues[16] = {};
     pProperty.Get(lValues, lType);
+    // Component channels of one name are described alike on every node: they share that
+    // description until one of them changes it.
     for (int i = 0; i < lCount; ++i)
     {
-        EkzProperty lChannel =
-            EkzProperty::Create(lNode->mChannels, EkzDoubleDT, sMultiComponentChannelName[lRow][i], "");
+        EkzProperty lChannel(lNode->mChannels.GetPropertyHandle().AddShared(sMultiComponentChannelName[lRow][i],
+                                                                            EkzDoubleDT.GetTypeInfoHandle()));
         lChannel.ModifyFlag(EkzPropertyFlags::eAnimatable, true);
         lChannel.Set(&lValues[i], eEkzDouble);
     }

@@ -1,0 +1,193 @@
+// Children added with a shared description: they read as children added one by one do, and a
+// change of one's description reaches only the pages reading that child's entry.
+#include "ekzsdk/core/ekzpropertyhandle.h"
+#include "ekzsdk/core/ekzpropertypage.h"
+#include "ekzsdk/core/ekzsymbol.h"
+
+#include "core/liveblocks.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+typedef EkzPropertyHandle H;
+typedef EkzPropertyFlags F;
+
+const EkzPropertyInfo* InfoOf(const H& pHandle)
+{
+    return pHandle.GetPage()->GetPropertyItem<EkzPropertyInfo>(pHandle.GetId());
+}
+
+// What a caller sees of a description.
+struct Seen
+{
+    std::string mName;
+    std::string mLabel;
+    EEkzType mType;
+    int mUserTag;
+    void* mUserData;
+    bool mHasMin;
+    int mEnumCount;
+
+    bool operator==(const Seen& pOther) const
+    {
+        return mName == pOther.mName && mLabel == pOther.mLabel && mType == pOther.mType &&
+               mUserTag == pOther.mUserTag && mUserData == pOther.mUserData && mHasMin == pOther.mHasMin &&
+               mEnumCount == pOther.mEnumCount;
+    }
+};
+
+std::ostream& operator<<(std::ostream& pStream, const Seen& pSeen)
+{
+    return pStream << pSeen.mName << " label '" << pSeen.mLabel << "' type " << pSeen.mType << " tag "
+                   << pSeen.mUserTag << " data " << pSeen.mUserData << " min " << pSeen.mHasMin << " enums "
+                   << pSeen.mEnumCount;
+}
+
+Seen See(const H& pHandle)
+{
+    return {pHandle.GetName(),     pHandle.GetLabel(), pHandle.GetType(),     pHandle.GetUserTag(),
+            pHandle.GetUserData(), pHandle.HasMin(),   pHandle.GetEnumCount()};
+}
+
+// Every page is released before the symbol set, and nothing is left over: a shared description
+// goes with its last holder.
+class SharedDescriptionTest : public AllLiveBlocks
+{
+protected:
+    void SetUp() override
+    {
+        AllLiveBlocks::SetUp();
+        EkzStringSymbol::AllocateGlobalStringSymbolMap();
+        mDouble = Keep(H::Create("Number", eEkzDouble));
+        mEnum = Keep(H::Create("Enum", eEkzEnum));
+    }
+
+    void TearDown() override
+    {
+        for (size_t i = mPages.size(); i-- > 0;)
+            mPages[i].Destroy();
+        EkzStringSymbol::FreeGlobalStringSymbolMap();
+        EXPECT_EQ(Live(), 0) << "blocks left after releasing every page and the symbol set";
+        AllLiveBlocks::TearDown();
+    }
+
+    H Keep(const H& pRoot)
+    {
+        mPages.push_back(pRoot);
+        return pRoot;
+    }
+
+    std::vector<H> mPages;
+    H mDouble;
+    H mEnum;
+};
+} // namespace
+
+TEST_F(SharedDescriptionTest, ChildrenReadAsAddedOneByOneAndChangeAlone)
+{
+    // Three pages, each with a shared "X" and one added the plain way for reference.
+    std::vector<H> lShared;
+    std::vector<H> lPlain;
+    for (int i = 0; i < 3; ++i)
+    {
+        const H lRoot = Keep(H::Create(("Page" + std::to_string(i)).c_str(), eEkzUndefined));
+        lShared.push_back(lRoot.AddShared("X", mDouble));
+        lPlain.push_back(lRoot.Add("X2", mDouble));
+        ASSERT_TRUE(lShared.back().Valid());
+    }
+    EXPECT_EQ(InfoOf(lShared[0]), InfoOf(lShared[2]));
+    EXPECT_TRUE(InfoOf(lShared[0])->IsShared());
+    EXPECT_FALSE(InfoOf(lPlain[0])->IsShared());
+    for (int i = 0; i < 3; ++i)
+    {
+        Seen lReference = See(lPlain[static_cast<size_t>(i)]);
+        lReference.mName = "X";
+        EXPECT_EQ(See(lShared[static_cast<size_t>(i)]), lReference);
+        EXPECT_EQ(lShared[static_cast<size_t>(i)].GetTypeInfo(), mDouble);
+        EXPECT_EQ(lShared[static_cast<size_t>(i)].GetParent(),
+                  H(lShared[static_cast<size_t>(i)].GetPage(), 0));
+        EXPECT_EQ(lShared[static_cast<size_t>(i)].GetParent().Find("X", true),
+                  lShared[static_cast<size_t>(i)]);
+    }
+
+    // Each change, made on the middle page, shows there only; an equal label changes nothing.
+    const H& lChanged = lShared[1];
+    EXPECT_TRUE(lChanged.SetLabel(""));
+    EXPECT_EQ(InfoOf(lChanged), InfoOf(lShared[0]));
+    double lMin = -2.0;
+    void* lData = &lMin;
+    const std::vector<std::function<void()>> lChanges = {
+        [&] { EXPECT_TRUE(lChanged.SetLabel("Along")); },
+        [&] { EXPECT_TRUE(lChanged.SetUserTag(7)); },
+        [&] { EXPECT_TRUE(lChanged.SetUserData(lData)); },
+        [&] { EXPECT_TRUE(lChanged.SetMin(&lMin, eEkzDouble)); },
+    };
+    const Seen lUntouched = See(lShared[0]);
+    for (size_t c = 0; c < lChanges.size(); ++c)
+    {
+        lChanges[c]();
+        EXPECT_FALSE(InfoOf(lChanged)->IsShared()) << c;
+        EXPECT_EQ(See(lShared[0]), lUntouched) << c;
+        EXPECT_EQ(See(lShared[2]), lUntouched) << c;
+    }
+    const Seen lExpected = {"X", "Along", eEkzDouble, 7, lData, true, 0};
+    EXPECT_EQ(See(lChanged), lExpected);
+    EXPECT_EQ(InfoOf(lShared[0]), InfoOf(lShared[2]));
+    EXPECT_EQ(lChanged.GetParent().Find("X", true), lChanged);
+
+    // A child destroyed leaves the others' description alone.
+    H lGone = lShared[0];
+    EXPECT_TRUE(lGone.Destroy());
+    EXPECT_EQ(See(lShared[2]), lUntouched);
+    EXPECT_TRUE(InfoOf(lShared[2])->IsShared());
+}
+
+TEST_F(SharedDescriptionTest, InstancesSeeTheChangeOfTheEntryTheyRead)
+{
+    // An instance reads its source's child: a change through it is its source's, as for any child.
+    const H lSource = Keep(H::Create("Source", eEkzUndefined));
+    const H lOther = Keep(H::Create("Other", eEkzUndefined));
+    const H lChild = lSource.AddShared("Y", mDouble);
+    const H lElsewhere = lOther.AddShared("Y", mDouble);
+    const H lInstance = Keep(H::Create(lSource));
+    const H lSeenThrough(lInstance.GetPage(), lChild.GetId());
+    ASSERT_EQ(InfoOf(lSeenThrough), InfoOf(lElsewhere));
+    EXPECT_TRUE(lSeenThrough.SetLabel("Up"));
+    EXPECT_STREQ(lChild.GetLabel(), "Up");
+    EXPECT_STREQ(lSeenThrough.GetLabel(), "Up");
+    EXPECT_STREQ(lElsewhere.GetLabel(), "");
+    EXPECT_TRUE(InfoOf(lElsewhere)->IsShared());
+}
+
+TEST_F(SharedDescriptionTest, EnumerationValuesAreTheChangingChildsOwn)
+{
+    const H lA = Keep(H::Create("A", eEkzUndefined)).AddShared("Mode", mEnum);
+    const H lB = Keep(H::Create("B", eEkzUndefined)).AddShared("Mode", mEnum);
+    ASSERT_EQ(InfoOf(lA), InfoOf(lB));
+    EXPECT_EQ(lA.AddEnumValue("On"), 0);
+    lA.InsertEnumValue(0, "Off");
+    EXPECT_EQ(lA.GetEnumCount(), 2);
+    EXPECT_STREQ(lA.GetEnumValue(0), "Off");
+    EXPECT_EQ(lB.GetEnumCount(), 0);
+    EXPECT_TRUE(InfoOf(lB)->IsShared());
+    EXPECT_FALSE(InfoOf(lA)->IsShared());
+}
+
+TEST_F(SharedDescriptionTest, NamelessChildrenAreNotShared)
+{
+    const H lRoot = Keep(H::Create("Root", eEkzUndefined));
+    const H lEmpty = lRoot.AddShared("", mDouble);
+    ASSERT_TRUE(lEmpty.Valid());
+    EXPECT_FALSE(InfoOf(lEmpty)->IsShared());
+    const H lNull = lRoot.AddShared(nullptr, mDouble);
+    ASSERT_EQ(lNull.Valid(), lRoot.Add(nullptr, mDouble).Valid());
+    if (lNull.Valid())
+    {
+        EXPECT_FALSE(InfoOf(lNull)->IsShared());
+    }
+}

@@ -793,9 +793,8 @@ EkzConnectionPoint* OwnPoint(const EkzPropertyHandle& pHandle)
     EkzPropertyPage* lPage = pHandle.GetPage();
     if (!lPage)
         return nullptr;
-    EkzPropertyPage* lFound = nullptr;
-    EkzPropertyConnect* lConnect = lPage->GetPropertyItem<EkzPropertyConnect>(pHandle.GetId(), &lFound);
-    return lConnect && lFound == lPage ? lConnect->GetConnectionPoint() : nullptr;
+    EkzPropertyConnect* lConnect = lPage->GetLocalConnect(pHandle.GetId());
+    return lConnect ? lConnect->GetConnectionPoint() : nullptr;
 }
 
 // The object whose root property the link record is, unread; null for any other record: only an
@@ -812,9 +811,23 @@ EkzObject* ObjectOfConnect(const EkzPropertyConnect* pConnect)
 EkzObject* ObjectOfClass(const EkzConnectionPoint* pPoint, const EkzClassId& pClassId)
 {
     EkzObject* lObject = ObjectOfConnect(static_cast<const EkzPropertyConnect*>(pPoint->GetUserData()));
-    if (!lObject || !lObject->IsRuntime(pClassId) || !lObject->IsRuntime(EkzObject::ClassId))
+    if (!lObject)
         return nullptr;
-    return lObject;
+    // Both classes in one walk up the runtime class's parents: every query of a link asks this.
+    const EkzClassIdInfo* lClass = pClassId.GetClassIdInfo();
+    const EkzClassIdInfo* lObjectClass = EkzObject::ClassId.GetClassIdInfo();
+    if (!lClass || !lObjectClass)
+        return nullptr;
+    bool lOfClass = false;
+    bool lOfObject = false;
+    for (const EkzClassIdInfo* lInfo = lObject->GetRuntimeClassId().GetClassIdInfo(); lInfo; lInfo = lInfo->mParent)
+    {
+        lOfClass = lOfClass || lInfo == lClass;
+        lOfObject = lOfObject || lInfo == lObjectClass;
+        if (lOfClass && lOfObject)
+            return lObject;
+    }
+    return nullptr;
 }
 // Disconnects every listed end, last first. A refused disconnection stays and makes the result
 // false; when an owner's hook unlinks further ends meanwhile, the walk goes on from the end of

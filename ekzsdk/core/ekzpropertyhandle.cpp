@@ -41,9 +41,7 @@ EkzPropertyConnect* LocalConnect(EkzPropertyPage* pPage, int pId)
 {
     if (!pPage)
         return nullptr;
-    EkzPropertyPage* lFoundIn = nullptr;
-    EkzPropertyConnect* lConnect = pPage->GetPropertyItem<EkzPropertyConnect>(pId, &lFoundIn);
-    return lFoundIn == pPage ? lConnect : nullptr;
+    return pPage->GetLocalConnect(pId);
 }
 
 EkzPropertyHandle HandleOf(EkzConnectionPoint* pPoint)

@@ -1353,12 +1353,25 @@ bool EkzPropertyPage::ConnectSrc(int pDstId, EkzPropertyPage* pSrcPage, int pSrc
                                  EkzConnection::EType pType)
 {
     // Nothing changes unless both ends exist.
-    if (!pSrcPage || !GetPropertyEntry(pDstId) || !pSrcPage->GetPropertyEntry(pSrcId))
+    if (!pSrcPage)
+        return false;
+    EkzPropertyPage* lDstFound = nullptr;
+    EkzPropertyPage* lSrcFound = nullptr;
+    EkzPropertyEntry* lDst = GetPropertyEntry(pDstId, &lDstFound);
+    EkzPropertyEntry* lSrc = lDst ? pSrcPage->GetPropertyEntry(pSrcId, &lSrcFound) : nullptr;
+    if (!lDst || !lSrc)
         return false;
     DropBindings();
     pSrcPage->DropBindings();
-    EkzPropertyEntry* lDst = ChangePropertyEntryState(pDstId, EkzPropertyFlags::eOverride);
-    EkzPropertyEntry* lSrc = pSrcPage->ChangePropertyEntryState(pSrcId, EkzPropertyFlags::eOverride);
+    // An entry found in its own page is what overriding it gives: it is not looked up again.
+    if (lDstFound == this)
+        DropBindings();
+    else
+        lDst = ChangePropertyEntryState(pDstId, EkzPropertyFlags::eOverride);
+    if (lSrcFound == pSrcPage)
+        pSrcPage->DropBindings();
+    else
+        lSrc = pSrcPage->ChangePropertyEntryState(pSrcId, EkzPropertyFlags::eOverride);
     if (!lDst || !lSrc)
         return false;
     // Records are never inherited into a connection: each end uses its own page's.

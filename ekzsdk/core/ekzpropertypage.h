@@ -262,6 +262,14 @@ public:
     // EkzPropertyConnect. An entry lacking the item does not hide one further up.
     template <class T> T* GetPropertyItem(int pId, EkzPropertyPage** pFoundIn = nullptr) const;
 
+    // This page's own link record of the id, null when it has none: records are never
+    // inherited, so an entry further up the chain does not count. The root's is at hand.
+    EkzPropertyConnect* GetLocalConnect(int pId) const
+    {
+        const EkzPropertyEntry* lEntry = pId == 0 ? mRootEntry : GetLocalEntry(pId);
+        return lEntry ? lEntry->mConnect : nullptr;
+    }
+
     // The farthest page up the chain that holds an item of that kind for the id, or null.
     template <class T> EkzPropertyPage* GetFirstPropertyItem(int pId) const;
 

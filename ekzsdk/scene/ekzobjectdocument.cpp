@@ -186,6 +186,10 @@ bool EkzObject::ConnectNotify(const EkzConnectEvent& pEvent)
         eAfterConnect = 2,
         eAfterDisconnect = 5
     };
+    // Requests and the notices before a change are granted as they come: only what follows a
+    // change is acted on, and a link is told of six times.
+    if (pEvent.GetType() != eAfterConnect && pEvent.GetType() != eAfterDisconnect)
+        return true;
     const EkzProperty* lSrc = pEvent.GetSrc();
     const EkzProperty* lDst = pEvent.GetDst();
     if (!lSrc || !lDst || *lSrc != RootProperty)

@@ -10,6 +10,7 @@
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
@@ -78,6 +79,26 @@ bool StillCurrent(EkzUInt64 pChecked, EkzUInt64 pLatest)
         return true;
     const AccountedLinks& lAccounted = Accounted();
     return lAccounted.mLast == pLatest && pChecked >= lAccounted.mFirst && pChecked != 0;
+}
+
+// The object's own end point of its root property's links, null before its first link: what
+// the child-list upkeep reads of a link is read straight from it.
+EkzConnectionPoint* RootPoint(const EkzObject* pObject)
+{
+    const EkzPropertyHandle& lRoot = pObject->RootProperty.GetPropertyHandle();
+    EkzPropertyPage* lPage = lRoot.GetPage();
+    EkzPropertyConnect* lConnect = lPage ? lPage->GetLocalConnect(lRoot.GetId()) : nullptr;
+    return lConnect ? lConnect->GetConnectionPoint() : nullptr;
+}
+
+EkzUInt64 SrcStampOf(const EkzConnectionPoint* pPoint)
+{
+    return pPoint ? pPoint->GetSrcStamp() : 0;
+}
+
+int SrcCountOf(const EkzConnectionPoint* pPoint)
+{
+    return pPoint ? pPoint->GetSrcCount() : 0;
 }
 
 // The tags in the low bits of a child reference (see EkzNode::ChildList).
@@ -734,13 +755,14 @@ bool EkzNode::ConnectRootSrc(EkzObject* pObject)
     // large tree then lists no node's children again. Anything else leaves the list to be
     // listed again when read. A short stale list is listed first, while its links are at hand.
     const int kListFirstLimit = 16;
-    if (RootProperty.GetSrcCountDirect() <= kListFirstLimit)
+    const EkzConnectionPoint* lPoint = RootPoint(this);
+    if (SrcCountOf(lPoint) <= kListFirstLimit)
         Children();
-    const EkzUInt64 lOldStamp = RootProperty.GetPropertyHandle().GetSrcStamp();
+    const EkzUInt64 lOldStamp = SrcStampOf(lPoint);
     const bool lListed = lOldStamp == mChildrenStamp;
-    const int lOldCount = lListed ? RootProperty.GetSrcCountDirect() : 0;
+    const int lOldCount = lListed ? SrcCountOf(lPoint) : 0;
     const bool lHadRecord = lOldStamp != 0;
-    const bool lObjectHadRecord = pObject && pObject->RootProperty.GetPropertyHandle().GetSrcStamp() != 0;
+    const bool lObjectHadRecord = pObject && SrcStampOf(RootPoint(pObject)) != 0;
     const EkzUInt64 lBefore = EkzConnectionPoint::LinkList::GetLatestStamp();
     // The entries vouch rightly still after an append that keeps the list current, as they do
     // when there are none.
@@ -752,18 +774,20 @@ bool EkzNode::ConnectRootSrc(EkzObject* pObject)
         // The link touches two lists, this node's sources and the object's destinations, each
         // once, and a link record made on the way touches its two lists: any other touch is
         // something else linked or unlinked.
+        // The link made the records it needed: the end points are looked up again.
         EkzUInt64 lTouches = 2;
-        const EkzUInt64 lStamp = RootProperty.GetPropertyHandle().GetSrcStamp();
+        lPoint = RootPoint(this);
+        const EkzUInt64 lStamp = SrcStampOf(lPoint);
         if (!lHadRecord && lStamp != 0)
             lTouches += 2;
-        if (!lObjectHadRecord && pObject->RootProperty.GetPropertyHandle().GetSrcStamp() != 0)
+        if (!lObjectHadRecord && SrcStampOf(RootPoint(pObject)) != 0)
             lTouches += 2;
         const EkzUInt64 lAfter = EkzConnectionPoint::LinkList::GetLatestStamp();
-        if (lStamp > lBefore && lAfter - lBefore == lTouches &&
-            RootProperty.GetSrcCountDirect() == lOldCount + 1 &&
+        if (lStamp > lBefore && lAfter - lBefore == lTouches && SrcCountOf(lPoint) == lOldCount + 1 &&
             RootProperty.GetLastSrcObjectOfClass(EkzObject::ClassId) == pObject)
         {
-            EkzNode* lChild = static_cast<EkzNode*>(RootProperty.GetLastSrcObjectOfClass(ClassId));
+            // The last source is the object: it is the child when it is a node.
+            EkzNode* lChild = pObject->IsRuntime(ClassId) ? static_cast<EkzNode*>(pObject) : nullptr;
             ChildList* lList = nullptr;
             if (lChild)
                 lList = &ReserveChildren((mChildList ? mChildList->mCount : 0) + 1);

@@ -538,3 +538,70 @@ TEST_F(EkzPropertyConnectTest, DirectListingsMatchTheFilteredOnesWithoutBuilding
         EXPECT_GT(lDstMeshes.GetCount(), 0);
     }
 }
+
+TEST_F(EkzPropertyConnectTest, ClassListingsFollowTheRuntimeClass)
+{
+    // A class outside the object hierarchy: an object given it as its runtime class is of no
+    // class at all to the listings, not even of its own.
+    EkzClassId lLoose("QryLoose", EkzClassId());
+    std::vector<EkzObject*> lRelabelled;
+    for (const int lLinks : {3, 40})
+    {
+        SCOPED_TRACE(lLinks);
+        QryNode* lHolder = Make<QryNode>("Holder");
+        EkzProperty& lRoot = lHolder->RootProperty;
+        std::vector<EkzObject*> lMeshes;
+        std::vector<EkzObject*> lNodes;
+        for (int i = 0; i < lLinks; ++i)
+        {
+            QryNode* lSource = Make<QryNode>(std::to_string(i).c_str());
+            ASSERT_TRUE(lRoot.ConnectSrcObject(lSource));
+            if (i % 3 == 2)
+            {
+                lSource->SetRuntimeClassId(lLoose);
+                lRelabelled.push_back(lSource);
+                continue;
+            }
+            if (i % 3 == 0)
+            {
+                lSource->SetRuntimeClassId(QryMesh::ClassId);
+                lMeshes.push_back(lSource);
+            }
+            lNodes.push_back(lSource);
+        }
+        const struct
+        {
+            EkzClassId mClassId;
+            const std::vector<EkzObject*>* mExpected;
+        } lCases[] = {{QryMesh::ClassId, &lMeshes}, {QryNode::ClassId, &lNodes}, {EkzObject::ClassId, &lNodes}};
+        for (const auto& lCase : lCases)
+        {
+            SCOPED_TRACE(lCase.mClassId.GetName());
+            const std::vector<EkzObject*>& lExpected = *lCase.mExpected;
+            EkzArray<EkzObject*> lListed;
+            lRoot.AppendSrcObjectsOfClass(lCase.mClassId, lListed);
+            ASSERT_EQ(lListed.GetCount(), static_cast<int>(lExpected.size()));
+            ASSERT_EQ(lRoot.GetSrcObjectCountOfClass(lCase.mClassId), static_cast<int>(lExpected.size()));
+            EXPECT_EQ(lRoot.GetSrcObjectCount(EkzCriteria::ObjectType(lCase.mClassId)),
+                      static_cast<int>(lExpected.size()));
+            for (size_t i = 0; i < lExpected.size(); ++i)
+            {
+                EXPECT_EQ(lListed[static_cast<int>(i)], lExpected[i]) << i;
+                EXPECT_EQ(lRoot.GetSrcObjectOfClass(lCase.mClassId, static_cast<int>(i)), lExpected[i]) << i;
+            }
+            EXPECT_TRUE(lRoot.HasSrcObjectOfClass(lCase.mClassId));
+        }
+        // The last source is of the loose class when the count is a multiple of three.
+        EXPECT_EQ(lRoot.GetLastSrcObjectOfClass(EkzObject::ClassId), lLinks % 3 == 0 ? nullptr : lNodes.back());
+        EXPECT_EQ(lRoot.GetSrcObjectCountOfClass(lLoose), 0);
+        EXPECT_FALSE(lRoot.HasSrcObjectOfClass(lLoose));
+        EXPECT_EQ(lRoot.GetSrcObjectOfClass(lLoose, 0), nullptr);
+        // Seen from the source, the holder is a destination of its own class.
+        EXPECT_EQ(lNodes.front()->RootProperty.GetDstObjectOfClass(QryNode::ClassId, 0), lHolder);
+        EXPECT_EQ(lNodes.front()->RootProperty.GetDstObjectOfClass(QryMesh::ClassId, 0), nullptr);
+    }
+    // The objects drop the class before its record goes.
+    for (EkzObject* lObject : lRelabelled)
+        lObject->SetRuntimeClassId(EkzClassId());
+    lLoose.Destroy();
+}

@@ -27,6 +27,22 @@ int CompareFieldNames(const char* pLeft, const char* pRight)
 {
     return strcasecmp(pLeft, pRight);
 }
+
+// Levels of up to this many fields are scanned for the exact spelling before a search that
+// folds case.
+const size_t kExactScanFields = 8;
+
+// The bit of a name's first byte in a list's letter mask: the two cases of an ASCII letter
+// share it; a byte outside ASCII, which a locale may fold onto any other, stands for every bit.
+EkzUInt64 FirstLetterBit(const char* pName)
+{
+    unsigned char lFirst = static_cast<unsigned char>(pName[0]);
+    if (lFirst >= 0x80)
+        return ~EkzUInt64(0);
+    if (lFirst >= 'A' && lFirst <= 'Z')
+        lFirst = static_cast<unsigned char>(lFirst - 'A' + 'a');
+    return EkzUInt64(1) << (lFirst & 63);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -84,7 +100,7 @@ void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares)
 
 EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, bool pBinary, bool pByteSwap,
                                EkzIO::BinaryType pBinaryType)
-    : mCurrentField(0), mFindHint(-1), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
+    : mCurrentField(0), mFindHint(-1), mFirstLetters(0), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
       mStartPosition(pStartPosition), mBinary(pBinary), mByteSwap(pByteSwap), mBinaryType(pBinaryType),
       mReader(nullptr), mEndLimit(0),
       mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
@@ -123,6 +139,7 @@ void EkzIOFieldList::ClearFields()
     }
     mFields.clear();
     mFindHint = -1;
+    mFirstLetters = 0;
     mCurrentField = 0;
     if (!lKeep)
         FreeInstances();
@@ -451,6 +468,7 @@ EkzIOField* EkzIOFieldList::NewField(const char* pName)
         });
     mFields.insert(lPlace, lField.get());
     mFindHint = -1;
+    mFirstLetters |= FirstLetterBit(pName);
     return lField.release();
 }
 
@@ -465,6 +483,22 @@ EkzIOField* EkzIOFieldList::FindField(const char* pName, int* pIndex)
         if (pIndex)
             *pIndex = mFindHint;
         return mFields[static_cast<size_t>(mFindHint)];
+    }
+    // Names are asked for as they are spelled in the file, or missing: neither needs case folded.
+    if (pName && !(mFirstLetters & FirstLetterBit(pName)))
+        pName = nullptr;
+    if (pName && mFields.size() <= kExactScanFields)
+    {
+        for (size_t i = 0; i < mFields.size(); ++i)
+        {
+            if (std::strcmp(mFields[i]->GetName(), pName) == 0)
+            {
+                mFindHint = static_cast<int>(i);
+                if (pIndex)
+                    *pIndex = mFindHint;
+                return mFields[i];
+            }
+        }
     }
     if (pName)
     {

@@ -162,6 +162,9 @@ private:
     int mCurrentField;
     // The index of the field FindField found last; -1 once the fields change.
     int mFindHint;
+    // A bit for the first letter of each field's name, case folded (see FirstLetterBit): a name
+    // whose bit is not set names no field. All bits once a name starts with a byte outside ASCII.
+    EkzUInt64 mFirstLetters;
     // The fields in name order, without regard to letter case.
     std::vector<EkzIOField*> mFields;
     // Emptied fields and instances of earlier parses, and the emptied list of the last binary

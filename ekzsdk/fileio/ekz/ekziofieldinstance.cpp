@@ -268,28 +268,26 @@ bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, 
     if (pByteLength < 0 || pByteLength > INT_MAX || !pValueBytes || pValueCount > pByteLength / 2)
         return false;
     if (pValueCount >= 2 && (pByteLength > 255 || pValueCount > 8))
+    {
         lInfo.mOffsets = static_cast<EkzInt32*>(
             EkzMalloc(EkzAllocSize(static_cast<size_t>(pValueCount), sizeof(EkzInt32))));
+        if (!lInfo.mOffsets)
+            return false;
+    }
     lInfo.mByteLength = static_cast<int>(pByteLength);
 
-    // Only where each value starts is wanted here: its size, with the cursor's checks.
+    // Only where each value starts is wanted here: its size, with the cursor's checks. Small
+    // areas take their starts on the stack, then as bytes.
     const EkzUInt8* lBytes = static_cast<const EkzUInt8*>(pValueBytes);
-    const EkzUInt64 lLength = static_cast<EkzUInt64>(pByteLength);
+    EkzInt32 lInline[8];
+    EkzInt32* lStarts = lInfo.mOffsets ? lInfo.mOffsets : lInline;
     EkzUInt64 lStart = 0;
-    for (int i = 0; i < pValueCount; ++i)
-    {
-        EkzUInt64 lSize = 0;
-        if (lStart >= lLength || !EkzIOValueCursor::SizeOf(lBytes + lStart, lLength - lStart, pByteSwap, lSize))
-            return false;
-        if (i > 0)
-        {
-            if (lInfo.mOffsets)
-                lInfo.mOffsets[i] = static_cast<EkzInt32>(lStart + 1);
-            else
-                lInfo.mInlineOffsets[i] = static_cast<EkzUInt8>(lStart + 1);
-        }
-        lStart += lSize;
-    }
+    if (!EkzIOValueCursor::FindStarts(lBytes, static_cast<EkzUInt64>(pByteLength), pValueCount, pByteSwap, lStarts,
+                                      lStart))
+        return false;
+    if (!lInfo.mOffsets)
+        for (int i = 1; i < pValueCount; ++i)
+            lInfo.mInlineOffsets[i] = static_cast<EkzUInt8>(lStarts[i]);
     lInfo.mValueCount = pValueCount;
     lInfo.mValuesEnd = static_cast<int>(lStart);
     return true;

@@ -79,6 +79,11 @@ public:
     // The bytes of the value starting at pData (its type byte included) among the pRemaining
     // that are left, with the checks of Next; false where Next would fail or find no value.
     static bool SizeOf(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize);
+    // Where each of the first pCount values of an area of pSize bytes has its payload (the byte
+    // after its type byte), into pStarts, and pEnd the end of the last one: false where SizeOf
+    // fails for one of them or the area ends before them. A value area is walked once.
+    static bool FindStarts(const EkzUInt8* pData, EkzUInt64 pSize, int pCount, bool pByteSwap, EkzInt32* pStarts,
+                           EkzUInt64& pEnd);
     // A number of pWidth bytes (at most 8) stored least significant first, most significant
     // first when swapped. The one place a stored number is put together.
     static EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pByteSwap);

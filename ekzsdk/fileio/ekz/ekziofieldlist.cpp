@@ -100,7 +100,7 @@ void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares)
 
 EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, bool pBinary, bool pByteSwap,
                                EkzIO::BinaryType pBinaryType)
-    : mCurrentField(0), mFindHint(-1), mFirstLetters(0), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
+    : mCurrentField(0), mFindHint(-1), mFirstLetters(0), mMapped(false), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
       mStartPosition(pStartPosition), mBinary(pBinary), mByteSwap(pByteSwap), mBinaryType(pBinaryType),
       mReader(nullptr), mEndLimit(0),
       mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
@@ -118,6 +118,8 @@ EkzIOFieldList::~EkzIOFieldList()
         EkzDelete(mSpareChild);
     mSpareChild = nullptr;
     ClearFields();
+    for (Shape& lShape : mShapes)
+        ReleaseShape(lShape);
     for (EkzIOField* lField : mSpareFields)
         EkzDelete(lField);
     FreeInstances();
@@ -129,13 +131,29 @@ void EkzIOFieldList::ClearFields()
 {
     // A list that made more instances than it keeps lets them all go.
     const bool lKeep = mInstanceCount <= kKeptInstances;
+    const bool lShape = mMapped && mFields.size() <= kKeptFields;
+    mMapped = false;
+    if (lShape)
+    {
+        // The older shape goes; this level's becomes the newer one.
+        ReleaseShape(mShapes[1]);
+        std::swap(mShapes[0], mShapes[1]);
+    }
     for (EkzIOField* lField : mFields)
     {
         lField->ReleaseInstances(lKeep ? &mSpareInstances : nullptr);
+        if (lShape)
+            continue;
         if (mSpareFields.size() < kKeptFields)
             mSpareFields.push_back(lField);
         else
             EkzDelete(lField);
+    }
+    if (lShape)
+    {
+        mShapes[0].mFields.swap(mFields);
+        mShapes[0].mRecordFields.swap(mRecordFields);
+        mShapes[0].mLetters = mFirstLetters;
     }
     mFields.clear();
     mFindHint = -1;
@@ -143,6 +161,42 @@ void EkzIOFieldList::ClearFields()
     mCurrentField = 0;
     if (!lKeep)
         FreeInstances();
+}
+
+void EkzIOFieldList::ReleaseShape(Shape& pShape)
+{
+    for (EkzIOField* lField : pShape.mFields)
+    {
+        if (mSpareFields.size() < kKeptFields)
+            mSpareFields.push_back(lField);
+        else
+            EkzDelete(lField);
+    }
+    pShape.mFields.clear();
+    pShape.mRecordFields.clear();
+    pShape.mLetters = 0;
+}
+
+bool EkzIOFieldList::TakeShape(Shape& pShape)
+{
+    const int lCount = mReader->GetRecordCount();
+    if (pShape.mFields.empty() || pShape.mRecordFields.size() != static_cast<size_t>(lCount))
+        return false;
+    for (int r = 0; r < lCount; ++r)
+    {
+        const EkzIOField* lField = pShape.mRecordFields[static_cast<size_t>(r)];
+        if (!lField || std::strcmp(lField->GetName(), mReader->GetRecord(r)->mName) != 0)
+            return false;
+    }
+    mFields.swap(pShape.mFields);
+    mRecordFields.swap(pShape.mRecordFields);
+    mFirstLetters = pShape.mLetters;
+    pShape.mFields.clear();
+    pShape.mRecordFields.clear();
+    pShape.mLetters = 0;
+    mFindHint = -1;
+    mMapped = true;
+    return true;
 }
 
 void EkzIOFieldList::FreeInstances()
@@ -270,6 +324,11 @@ void EkzIOFieldList::AddDistinctNames()
     // Every record gets its field here. Equal names share the field of the first one met, whose
     // spelling is the one stored.
     const int lCount = mReader->GetRecordCount();
+    // Sibling blocks mostly repeat the names of an earlier one, one for one: each name spelled as
+    // its field of that level makes the same fields in the same order.
+    mMapped = false;
+    if (mFields.empty() && (TakeShape(mShapes[0]) || TakeShape(mShapes[1])))
+        return;
     mRecordFields.assign(static_cast<size_t>(lCount), nullptr);
     // Most levels hold a few names, often one record after another under the same name: each
     // name is looked up, or taken from the record before. A level of many names is sorted.
@@ -291,7 +350,10 @@ void EkzIOFieldList::AddDistinctNames()
     for (; i < lCount && GetFieldCount() < kSortedNamesFrom; ++i)
         lTakeField(i);
     if (i == lCount)
+    {
+        mMapped = true;
         return;
+    }
     ClearFields();
     lLastField = nullptr;
     lLastName = nullptr;
@@ -305,6 +367,7 @@ void EkzIOFieldList::AddDistinctNames()
     });
     for (int lIndex : mNameOrder)
         lTakeField(lIndex);
+    mMapped = true;
 }
 
 bool EkzIOFieldList::SetPositionToFirstBlock(const char* pName, EkzInt64& pPosition)

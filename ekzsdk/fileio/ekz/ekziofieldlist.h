@@ -170,6 +170,20 @@ private:
     // Emptied fields and instances of earlier parses, and the emptied list of the last binary
     // child, kept for the next ones.
     std::vector<EkzIOField*> mSpareFields;
+    // The emptied fields of the last two binary levels, each in name order with the field of each
+    // of its records: a next level whose records bear the same names one for one takes them back
+    // as they are (sibling blocks of two kinds alternate). mMapped: mRecordFields maps the parsed
+    // level onto mFields.
+    struct Shape
+    {
+        std::vector<EkzIOField*> mFields;
+        std::vector<EkzIOField*> mRecordFields;
+        EkzUInt64 mLetters = 0;
+    };
+    Shape mShapes[2];
+    bool mMapped;
+    void ReleaseShape(Shape& pShape);
+    bool TakeShape(Shape& pShape);
     std::vector<EkzIOFieldInstance*> mSpareInstances;
     // Every instance of the list lives in one of these blocks, which never move: a level of many
     // records costs a few blocks instead of one per record. A list that made more instances than

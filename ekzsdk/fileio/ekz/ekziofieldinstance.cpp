@@ -165,6 +165,32 @@ bool EkzIOFieldInstance::FieldInfo::DecodeValue(int pIndex, bool pByteSwap, EkzI
     return lCursor.Next(pValue);
 }
 
+bool EkzIOFieldInstance::FieldInfo::PlainBits(int pIndex, char pType, int pWidth, bool pByteSwap,
+                                              EkzUInt64& pBits) const
+{
+    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
+    if (lOffset < 1 || static_cast<char>(mValueBytes[lOffset - 1]) != pType || GetPayloadSize(pIndex) != pWidth)
+        return false;
+    pBits = EkzIOValueCursor::Load(mValueBytes + lOffset, pWidth, pByteSwap);
+    return true;
+}
+
+bool EkzIOFieldInstance::FieldInfo::PlainText(int pIndex, bool pByteSwap, const char*& pText, size_t& pSize) const
+{
+    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
+    if (lOffset < 1 || static_cast<char>(mValueBytes[lOffset - 1]) != EkzIOInternalImpl::kTypeString)
+        return false;
+    const EkzInt64 lSize = GetPayloadSize(pIndex);
+    if (lSize < 4)
+        return false;
+    const EkzUInt64 lLength = EkzIOValueCursor::Load(mValueBytes + lOffset, 4, pByteSwap);
+    if (lLength != static_cast<EkzUInt64>(lSize - 4))
+        return false;
+    pText = reinterpret_cast<const char*>(mValueBytes + lOffset + 4);
+    pSize = static_cast<size_t>(lLength);
+    return true;
+}
+
 void* EkzIOFieldInstance::FieldInfo::DecompressArray(const void* pSource, EkzInt64 pLength,
                                                      EkzInt64 pOutputSize)
 {
@@ -369,13 +395,20 @@ const char* EkzIOFieldInstance::GetValueC(int pIndex, bool pByteSwap)
         const char* lText = GetASCIIText(pIndex);
         return lText ? lText : gsEmptyText;
     }
-    // The cursor checks that the text lies inside the value.
-    EkzIOValue lValue;
-    if (!mInfo->DecodeValue(pIndex, pByteSwap, lValue) || lValue.mType != EkzIOInternalImpl::kTypeString ||
-        lValue.mSize == 0)
+    // The cursor checks that the text lies inside the value, where its length does not match
+    // the value's extent.
+    const char* lText = nullptr;
+    size_t lSize = 0;
+    if (!mInfo->PlainText(pIndex, pByteSwap, lText, lSize))
+    {
+        EkzIOValue lValue;
+        if (!mInfo->DecodeValue(pIndex, pByteSwap, lValue) || lValue.mType != EkzIOInternalImpl::kTypeString)
+            return gsEmptyText;
+        lText = reinterpret_cast<const char*>(lValue.mData);
+        lSize = static_cast<size_t>(lValue.mSize);
+    }
+    if (lSize == 0)
         return gsEmptyText;
-    const char* lText = reinterpret_cast<const char*>(lValue.mData);
-    const size_t lSize = static_cast<size_t>(lValue.mSize);
     char* lOut = static_cast<char*>(mInfo->AllocateTempBuffer(lSize + 1));
     const void* lZero = std::memchr(lText, '\0', lSize);
     const size_t lNameLength = lZero ? static_cast<size_t>(static_cast<const char*>(lZero) - lText) : lSize;
@@ -420,6 +453,13 @@ double EkzIOFieldInstance::GetValueD(int pIndex, bool pByteSwap)
     {
         const char* lText = GetASCIIText(pIndex);
         return lText ? FlushDouble(EkzIOTextToValue<double>(lText)) : 0.0;
+    }
+    EkzUInt64 lBits = 0;
+    if (mInfo->PlainBits(pIndex, EkzIOInternalImpl::kTypeDouble, 8, pByteSwap, lBits))
+    {
+        double lDouble;
+        std::memcpy(&lDouble, &lBits, sizeof(lDouble));
+        return FlushDouble(lDouble);
     }
     EkzIOValue lValue;
     if (!mInfo->DecodeValue(pIndex, pByteSwap, lValue))

@@ -53,6 +53,13 @@ public:
         EkzInt64 GetPayloadSize(int pIndex) const;
         // Binary: value pIndex decoded by the value cursor, with its checks; false without it.
         bool DecodeValue(int pIndex, bool pByteSwap, EkzIOValue& pValue) const;
+        // Binary: the payload of value pIndex when its type byte is pType and its payload holds
+        // exactly pWidth bytes, as DecodeValue would give it; false otherwise (DecodeValue then
+        // says what the value is).
+        bool PlainBits(int pIndex, char pType, int pWidth, bool pByteSwap, EkzUInt64& pBits) const;
+        // Binary: the text and length of a string value whose length fits its payload, as
+        // DecodeValue would give them; false otherwise.
+        bool PlainText(int pIndex, bool pByteSwap, const char*& pText, size_t& pSize) const;
 
         EkzArray<char*>* mASCIITexts;
         EkzUInt8* mValueBytes;

@@ -135,25 +135,6 @@ void* EkzIOFieldInstance::FieldInfo::AllocateTempBuffer(size_t pSize)
     return mScratch;
 }
 
-EkzInt64 EkzIOFieldInstance::FieldInfo::GetPayloadOffset(int pIndex) const
-{
-    if (!mValueBytes || pIndex < 0 || pIndex >= mValueCount)
-        return -1;
-    if (pIndex == 0)
-        return 1;
-    return mOffsets ? mOffsets[pIndex] : mInlineOffsets[pIndex];
-}
-
-EkzInt64 EkzIOFieldInstance::FieldInfo::GetPayloadSize(int pIndex) const
-{
-    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
-    if (lOffset < 0)
-        return -1;
-    // A value ends at the next value's type byte.
-    const EkzInt64 lEnd = pIndex + 1 < mValueCount ? GetPayloadOffset(pIndex + 1) - 1 : mValuesEnd;
-    return lEnd - lOffset;
-}
-
 bool EkzIOFieldInstance::FieldInfo::DecodeValue(int pIndex, bool pByteSwap, EkzIOValue& pValue) const
 {
     const EkzInt64 lOffset = GetPayloadOffset(pIndex);

@@ -67,13 +67,6 @@ int EkzIOField::AddInstance(EkzIOFieldInstance* pInstance)
     return lIndex;
 }
 
-EkzIOFieldInstance* EkzIOField::GetInstance(int pIndex) const
-{
-    if (pIndex < 0 || pIndex >= mInstances.GetCount())
-        return nullptr;
-    return mInstances[pIndex];
-}
-
 void EkzIOField::ResetPosition()
 {
     mCurrent = 0;
@@ -492,13 +485,6 @@ void EkzIOFieldList::ResetPosition()
     mCurrentField = 0;
     for (EkzIOField* lField : mFields)
         lField->ResetPosition();
-}
-
-EkzIOField* EkzIOFieldList::GetField(int pIndex)
-{
-    if (pIndex < 0 || pIndex >= GetFieldCount())
-        return nullptr;
-    return mFields[static_cast<size_t>(pIndex)];
 }
 
 const char* EkzIOFieldList::GetFieldName(int pIndex)

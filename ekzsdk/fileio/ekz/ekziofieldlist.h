@@ -27,7 +27,10 @@ public:
     // without one.
     int AddInstance(EkzIOFieldInstance* pInstance);
     int GetInstanceCount() const { return mInstances.GetCount(); }
-    EkzIOFieldInstance* GetInstance(int pIndex) const;
+    EkzIOFieldInstance* GetInstance(int pIndex) const
+    {
+        return pIndex < 0 || pIndex >= mInstances.GetCount() ? nullptr : mInstances[pIndex];
+    }
 
     // The instance the parser fills.
     void SetCurrent(int pIndex) { mCurrent = pIndex; }
@@ -96,7 +99,10 @@ public:
 
     int GetFieldCount() const { return static_cast<int>(mFields.size()); }
     // By index in name order (not file order).
-    EkzIOField* GetField(int pIndex);
+    EkzIOField* GetField(int pIndex)
+    {
+        return pIndex < 0 || pIndex >= GetFieldCount() ? nullptr : mFields[static_cast<size_t>(pIndex)];
+    }
     const char* GetFieldName(int pIndex);
     // Without regard to letter case; pIndex receives the index or -1.
     EkzIOField* FindField(const char* pName, int* pIndex = nullptr);

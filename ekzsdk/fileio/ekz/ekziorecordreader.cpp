@@ -586,21 +586,6 @@ int EkzIORecordReader::KeepName(const EkzIORecordHeader& pHeader)
     return lOffset;
 }
 
-const EkzIORecordHeader* EkzIORecordReader::GetRecord(int pIndex) const
-{
-    if (pIndex < 0 || pIndex >= mRecords.GetCount())
-        return nullptr;
-    return &mRecords[pIndex];
-}
-
-const EkzUInt8* EkzIORecordReader::GetValues(int pIndex) const
-{
-    const EkzIORecordHeader* lRecord = GetRecord(pIndex);
-    if (!lRecord || lRecord->mValueCount == 0 || lRecord->mValueSize == 0)
-        return nullptr;
-    return pIndex < mRecordValues.GetCount() ? mRecordValues[pIndex] : nullptr;
-}
-
 int EkzIORecordReader::FindRecord(const char* pName, int pStart) const
 {
     if (!pName)

@@ -149,9 +149,18 @@ public:
     const EkzUInt8* GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
     // The records of the parsed level, null record excluded.
     int GetRecordCount() const { return mRecords.GetCount(); }
-    const EkzIORecordHeader* GetRecord(int pIndex) const;
+    const EkzIORecordHeader* GetRecord(int pIndex) const
+    {
+        return pIndex < 0 || pIndex >= mRecords.GetCount() ? nullptr : &mRecords[pIndex];
+    }
     // The value area of record pIndex (its mValueSize bytes); none for a record without values.
-    const EkzUInt8* GetValues(int pIndex) const;
+    const EkzUInt8* GetValues(int pIndex) const
+    {
+        const EkzIORecordHeader* lRecord = GetRecord(pIndex);
+        if (!lRecord || lRecord->mValueCount == 0 || lRecord->mValueSize == 0)
+            return nullptr;
+        return pIndex < mRecordValues.GetCount() ? mRecordValues[pIndex] : nullptr;
+    }
     // The first record named pName (exact comparison) from pStart on, -1 for none.
     int FindRecord(const char* pName, int pStart = 0) const;
     EkzInt64 GetNullRecordPosition() const { return mNullPosition; }

@@ -135,25 +135,6 @@ void* EkzIOFieldInstance::FieldInfo::AllocateTempBuffer(size_t pSize)
     return mScratch;
 }
 
-EkzInt64 EkzIOFieldInstance::FieldInfo::GetPayloadOffset(int pIndex) const
-{
-    if (!mValueBytes || pIndex < 0 || pIndex >= mValueCount)
-        return -1;
-    if (pIndex == 0)
-        return 1;
-    return mOffsets ? mOffsets[pIndex] : mInlineOffsets[pIndex];
-}
-
-EkzInt64 EkzIOFieldInstance::FieldInfo::GetPayloadSize(int pIndex) const
-{
-    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
-    if (lOffset < 0)
-        return -1;
-    // A value ends at the next value's type byte.
-    const EkzInt64 lEnd = pIndex + 1 < mValueCount ? GetPayloadOffset(pIndex + 1) - 1 : mValuesEnd;
-    return lEnd - lOffset;
-}
-
 bool EkzIOFieldInstance::FieldInfo::DecodeValue(int pIndex, bool pByteSwap, EkzIOValue& pValue) const
 {
     const EkzInt64 lOffset = GetPayloadOffset(pIndex);
@@ -163,6 +144,32 @@ bool EkzIOFieldInstance::FieldInfo::DecodeValue(int pIndex, bool pByteSwap, EkzI
     // The value from its type byte to the next value's.
     EkzIOValueCursor lCursor(mValueBytes + lOffset - 1, static_cast<EkzUInt64>(lSize) + 1, pByteSwap);
     return lCursor.Next(pValue);
+}
+
+bool EkzIOFieldInstance::FieldInfo::PlainBits(int pIndex, char pType, int pWidth, bool pByteSwap,
+                                              EkzUInt64& pBits) const
+{
+    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
+    if (lOffset < 1 || static_cast<char>(mValueBytes[lOffset - 1]) != pType || GetPayloadSize(pIndex) != pWidth)
+        return false;
+    pBits = EkzIOValueCursor::Load(mValueBytes + lOffset, pWidth, pByteSwap);
+    return true;
+}
+
+bool EkzIOFieldInstance::FieldInfo::PlainText(int pIndex, bool pByteSwap, const char*& pText, size_t& pSize) const
+{
+    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
+    if (lOffset < 1 || static_cast<char>(mValueBytes[lOffset - 1]) != EkzIOInternalImpl::kTypeString)
+        return false;
+    const EkzInt64 lSize = GetPayloadSize(pIndex);
+    if (lSize < 4)
+        return false;
+    const EkzUInt64 lLength = EkzIOValueCursor::Load(mValueBytes + lOffset, 4, pByteSwap);
+    if (lLength != static_cast<EkzUInt64>(lSize - 4))
+        return false;
+    pText = reinterpret_cast<const char*>(mValueBytes + lOffset + 4);
+    pSize = static_cast<size_t>(lLength);
+    return true;
 }
 
 void* EkzIOFieldInstance::FieldInfo::DecompressArray(const void* pSource, EkzInt64 pLength,
@@ -268,28 +275,26 @@ bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, 
     if (pByteLength < 0 || pByteLength > INT_MAX || !pValueBytes || pValueCount > pByteLength / 2)
         return false;
     if (pValueCount >= 2 && (pByteLength > 255 || pValueCount > 8))
+    {
         lInfo.mOffsets = static_cast<EkzInt32*>(
             EkzMalloc(EkzAllocSize(static_cast<size_t>(pValueCount), sizeof(EkzInt32))));
+        if (!lInfo.mOffsets)
+            return false;
+    }
     lInfo.mByteLength = static_cast<int>(pByteLength);
 
-    // Only where each value starts is wanted here: its size, with the cursor's checks.
+    // Only where each value starts is wanted here: its size, with the cursor's checks. Small
+    // areas take their starts on the stack, then as bytes.
     const EkzUInt8* lBytes = static_cast<const EkzUInt8*>(pValueBytes);
-    const EkzUInt64 lLength = static_cast<EkzUInt64>(pByteLength);
+    EkzInt32 lInline[8];
+    EkzInt32* lStarts = lInfo.mOffsets ? lInfo.mOffsets : lInline;
     EkzUInt64 lStart = 0;
-    for (int i = 0; i < pValueCount; ++i)
-    {
-        EkzUInt64 lSize = 0;
-        if (lStart >= lLength || !EkzIOValueCursor::SizeOf(lBytes + lStart, lLength - lStart, pByteSwap, lSize))
-            return false;
-        if (i > 0)
-        {
-            if (lInfo.mOffsets)
-                lInfo.mOffsets[i] = static_cast<EkzInt32>(lStart + 1);
-            else
-                lInfo.mInlineOffsets[i] = static_cast<EkzUInt8>(lStart + 1);
-        }
-        lStart += lSize;
-    }
+    if (!EkzIOValueCursor::FindStarts(lBytes, static_cast<EkzUInt64>(pByteLength), pValueCount, pByteSwap, lStarts,
+                                      lStart))
+        return false;
+    if (!lInfo.mOffsets)
+        for (int i = 1; i < pValueCount; ++i)
+            lInfo.mInlineOffsets[i] = static_cast<EkzUInt8>(lStarts[i]);
     lInfo.mValueCount = pValueCount;
     lInfo.mValuesEnd = static_cast<int>(lStart);
     return true;
@@ -371,13 +376,20 @@ const char* EkzIOFieldInstance::GetValueC(int pIndex, bool pByteSwap)
         const char* lText = GetASCIIText(pIndex);
         return lText ? lText : gsEmptyText;
     }
-    // The cursor checks that the text lies inside the value.
-    EkzIOValue lValue;
-    if (!mInfo->DecodeValue(pIndex, pByteSwap, lValue) || lValue.mType != EkzIOInternalImpl::kTypeString ||
-        lValue.mSize == 0)
+    // The cursor checks that the text lies inside the value, where its length does not match
+    // the value's extent.
+    const char* lText = nullptr;
+    size_t lSize = 0;
+    if (!mInfo->PlainText(pIndex, pByteSwap, lText, lSize))
+    {
+        EkzIOValue lValue;
+        if (!mInfo->DecodeValue(pIndex, pByteSwap, lValue) || lValue.mType != EkzIOInternalImpl::kTypeString)
+            return gsEmptyText;
+        lText = reinterpret_cast<const char*>(lValue.mData);
+        lSize = static_cast<size_t>(lValue.mSize);
+    }
+    if (lSize == 0)
         return gsEmptyText;
-    const char* lText = reinterpret_cast<const char*>(lValue.mData);
-    const size_t lSize = static_cast<size_t>(lValue.mSize);
     char* lOut = static_cast<char*>(mInfo->AllocateTempBuffer(lSize + 1));
     const void* lZero = std::memchr(lText, '\0', lSize);
     const size_t lNameLength = lZero ? static_cast<size_t>(static_cast<const char*>(lZero) - lText) : lSize;
@@ -422,6 +434,13 @@ double EkzIOFieldInstance::GetValueD(int pIndex, bool pByteSwap)
     {
         const char* lText = GetASCIIText(pIndex);
         return lText ? FlushDouble(EkzIOTextToValue<double>(lText)) : 0.0;
+    }
+    EkzUInt64 lBits = 0;
+    if (mInfo->PlainBits(pIndex, EkzIOInternalImpl::kTypeDouble, 8, pByteSwap, lBits))
+    {
+        double lDouble;
+        std::memcpy(&lDouble, &lBits, sizeof(lDouble));
+        return FlushDouble(lDouble);
     }
     EkzIOValue lValue;
     if (!mInfo->DecodeValue(pIndex, pByteSwap, lValue))

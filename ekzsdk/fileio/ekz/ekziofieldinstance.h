@@ -49,10 +49,32 @@ public:
         bool IsBinary() const { return mValueBytes != nullptr; }
         // Binary: offset of value pIndex's payload (the byte after its type byte), and the
         // payload's size; -1 for an index out of range.
-        EkzInt64 GetPayloadOffset(int pIndex) const;
-        EkzInt64 GetPayloadSize(int pIndex) const;
+        EkzInt64 GetPayloadOffset(int pIndex) const
+        {
+            if (!mValueBytes || pIndex < 0 || pIndex >= mValueCount)
+                return -1;
+            if (pIndex == 0)
+                return 1;
+            return mOffsets ? mOffsets[pIndex] : mInlineOffsets[pIndex];
+        }
+        EkzInt64 GetPayloadSize(int pIndex) const
+        {
+            const EkzInt64 lOffset = GetPayloadOffset(pIndex);
+            if (lOffset < 0)
+                return -1;
+            // A value ends at the next value's type byte.
+            const EkzInt64 lEnd = pIndex + 1 < mValueCount ? GetPayloadOffset(pIndex + 1) - 1 : mValuesEnd;
+            return lEnd - lOffset;
+        }
         // Binary: value pIndex decoded by the value cursor, with its checks; false without it.
         bool DecodeValue(int pIndex, bool pByteSwap, EkzIOValue& pValue) const;
+        // Binary: the payload of value pIndex when its type byte is pType and its payload holds
+        // exactly pWidth bytes, as DecodeValue would give it; false otherwise (DecodeValue then
+        // says what the value is).
+        bool PlainBits(int pIndex, char pType, int pWidth, bool pByteSwap, EkzUInt64& pBits) const;
+        // Binary: the text and length of a string value whose length fits its payload, as
+        // DecodeValue would give them; false otherwise.
+        bool PlainText(int pIndex, bool pByteSwap, const char*& pText, size_t& pSize) const;
 
         EkzArray<char*>* mASCIITexts;
         EkzUInt8* mValueBytes;

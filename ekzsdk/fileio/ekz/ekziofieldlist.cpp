@@ -27,6 +27,22 @@ int CompareFieldNames(const char* pLeft, const char* pRight)
 {
     return strcasecmp(pLeft, pRight);
 }
+
+// Levels of up to this many fields are scanned for the exact spelling before a search that
+// folds case.
+const size_t kExactScanFields = 8;
+
+// The bit of a name's first byte in a list's letter mask: the two cases of an ASCII letter
+// share it; a byte outside ASCII, which a locale may fold onto any other, stands for every bit.
+EkzUInt64 FirstLetterBit(const char* pName)
+{
+    unsigned char lFirst = static_cast<unsigned char>(pName[0]);
+    if (lFirst >= 0x80)
+        return ~EkzUInt64(0);
+    if (lFirst >= 'A' && lFirst <= 'Z')
+        lFirst = static_cast<unsigned char>(lFirst - 'A' + 'a');
+    return EkzUInt64(1) << (lFirst & 63);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -49,13 +65,6 @@ int EkzIOField::AddInstance(EkzIOFieldInstance* pInstance)
         return -1;
     mCurrent = lIndex;
     return lIndex;
-}
-
-EkzIOFieldInstance* EkzIOField::GetInstance(int pIndex) const
-{
-    if (pIndex < 0 || pIndex >= mInstances.GetCount())
-        return nullptr;
-    return mInstances[pIndex];
 }
 
 void EkzIOField::ResetPosition()
@@ -84,7 +93,7 @@ void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares)
 
 EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, bool pBinary, bool pByteSwap,
                                EkzIO::BinaryType pBinaryType)
-    : mCurrentField(0), mFindHint(-1), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
+    : mCurrentField(0), mFindHint(-1), mFirstLetters(0), mMapped(false), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
       mStartPosition(pStartPosition), mBinary(pBinary), mByteSwap(pByteSwap), mBinaryType(pBinaryType),
       mReader(nullptr), mEndLimit(0),
       mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
@@ -102,6 +111,8 @@ EkzIOFieldList::~EkzIOFieldList()
         EkzDelete(mSpareChild);
     mSpareChild = nullptr;
     ClearFields();
+    for (Shape& lShape : mShapes)
+        ReleaseShape(lShape);
     for (EkzIOField* lField : mSpareFields)
         EkzDelete(lField);
     FreeInstances();
@@ -113,19 +124,72 @@ void EkzIOFieldList::ClearFields()
 {
     // A list that made more instances than it keeps lets them all go.
     const bool lKeep = mInstanceCount <= kKeptInstances;
+    const bool lShape = mMapped && mFields.size() <= kKeptFields;
+    mMapped = false;
+    if (lShape)
+    {
+        // The older shape goes; this level's becomes the newer one.
+        ReleaseShape(mShapes[1]);
+        std::swap(mShapes[0], mShapes[1]);
+    }
     for (EkzIOField* lField : mFields)
     {
         lField->ReleaseInstances(lKeep ? &mSpareInstances : nullptr);
+        if (lShape)
+            continue;
         if (mSpareFields.size() < kKeptFields)
             mSpareFields.push_back(lField);
         else
             EkzDelete(lField);
     }
+    if (lShape)
+    {
+        mShapes[0].mFields.swap(mFields);
+        mShapes[0].mRecordFields.swap(mRecordFields);
+        mShapes[0].mLetters = mFirstLetters;
+    }
     mFields.clear();
     mFindHint = -1;
+    mFirstLetters = 0;
     mCurrentField = 0;
     if (!lKeep)
         FreeInstances();
+}
+
+void EkzIOFieldList::ReleaseShape(Shape& pShape)
+{
+    for (EkzIOField* lField : pShape.mFields)
+    {
+        if (mSpareFields.size() < kKeptFields)
+            mSpareFields.push_back(lField);
+        else
+            EkzDelete(lField);
+    }
+    pShape.mFields.clear();
+    pShape.mRecordFields.clear();
+    pShape.mLetters = 0;
+}
+
+bool EkzIOFieldList::TakeShape(Shape& pShape)
+{
+    const int lCount = mReader->GetRecordCount();
+    if (pShape.mFields.empty() || pShape.mRecordFields.size() != static_cast<size_t>(lCount))
+        return false;
+    for (int r = 0; r < lCount; ++r)
+    {
+        const EkzIOField* lField = pShape.mRecordFields[static_cast<size_t>(r)];
+        if (!lField || std::strcmp(lField->GetName(), mReader->GetRecord(r)->mName) != 0)
+            return false;
+    }
+    mFields.swap(pShape.mFields);
+    mRecordFields.swap(pShape.mRecordFields);
+    mFirstLetters = pShape.mLetters;
+    pShape.mFields.clear();
+    pShape.mRecordFields.clear();
+    pShape.mLetters = 0;
+    mFindHint = -1;
+    mMapped = true;
+    return true;
 }
 
 void EkzIOFieldList::FreeInstances()
@@ -253,6 +317,11 @@ void EkzIOFieldList::AddDistinctNames()
     // Every record gets its field here. Equal names share the field of the first one met, whose
     // spelling is the one stored.
     const int lCount = mReader->GetRecordCount();
+    // Sibling blocks mostly repeat the names of an earlier one, one for one: each name spelled as
+    // its field of that level makes the same fields in the same order.
+    mMapped = false;
+    if (mFields.empty() && (TakeShape(mShapes[0]) || TakeShape(mShapes[1])))
+        return;
     mRecordFields.assign(static_cast<size_t>(lCount), nullptr);
     // Most levels hold a few names, often one record after another under the same name: each
     // name is looked up, or taken from the record before. A level of many names is sorted.
@@ -274,7 +343,10 @@ void EkzIOFieldList::AddDistinctNames()
     for (; i < lCount && GetFieldCount() < kSortedNamesFrom; ++i)
         lTakeField(i);
     if (i == lCount)
+    {
+        mMapped = true;
         return;
+    }
     ClearFields();
     lLastField = nullptr;
     lLastName = nullptr;
@@ -288,6 +360,7 @@ void EkzIOFieldList::AddDistinctNames()
     });
     for (int lIndex : mNameOrder)
         lTakeField(lIndex);
+    mMapped = true;
 }
 
 bool EkzIOFieldList::SetPositionToFirstBlock(const char* pName, EkzInt64& pPosition)
@@ -414,13 +487,6 @@ void EkzIOFieldList::ResetPosition()
         lField->ResetPosition();
 }
 
-EkzIOField* EkzIOFieldList::GetField(int pIndex)
-{
-    if (pIndex < 0 || pIndex >= GetFieldCount())
-        return nullptr;
-    return mFields[static_cast<size_t>(pIndex)];
-}
-
 const char* EkzIOFieldList::GetFieldName(int pIndex)
 {
     if (pIndex < 0 || pIndex >= GetFieldCount())
@@ -451,6 +517,7 @@ EkzIOField* EkzIOFieldList::NewField(const char* pName)
         });
     mFields.insert(lPlace, lField.get());
     mFindHint = -1;
+    mFirstLetters |= FirstLetterBit(pName);
     return lField.release();
 }
 
@@ -465,6 +532,22 @@ EkzIOField* EkzIOFieldList::FindField(const char* pName, int* pIndex)
         if (pIndex)
             *pIndex = mFindHint;
         return mFields[static_cast<size_t>(mFindHint)];
+    }
+    // Names are asked for as they are spelled in the file, or missing: neither needs case folded.
+    if (pName && !(mFirstLetters & FirstLetterBit(pName)))
+        pName = nullptr;
+    if (pName && mFields.size() <= kExactScanFields)
+    {
+        for (size_t i = 0; i < mFields.size(); ++i)
+        {
+            if (std::strcmp(mFields[i]->GetName(), pName) == 0)
+            {
+                mFindHint = static_cast<int>(i);
+                if (pIndex)
+                    *pIndex = mFindHint;
+                return mFields[i];
+            }
+        }
     }
     if (pName)
     {

@@ -27,7 +27,10 @@ public:
     // without one.
     int AddInstance(EkzIOFieldInstance* pInstance);
     int GetInstanceCount() const { return mInstances.GetCount(); }
-    EkzIOFieldInstance* GetInstance(int pIndex) const;
+    EkzIOFieldInstance* GetInstance(int pIndex) const
+    {
+        return pIndex < 0 || pIndex >= mInstances.GetCount() ? nullptr : mInstances[pIndex];
+    }
 
     // The instance the parser fills.
     void SetCurrent(int pIndex) { mCurrent = pIndex; }
@@ -96,7 +99,10 @@ public:
 
     int GetFieldCount() const { return static_cast<int>(mFields.size()); }
     // By index in name order (not file order).
-    EkzIOField* GetField(int pIndex);
+    EkzIOField* GetField(int pIndex)
+    {
+        return pIndex < 0 || pIndex >= GetFieldCount() ? nullptr : mFields[static_cast<size_t>(pIndex)];
+    }
     const char* GetFieldName(int pIndex);
     // Without regard to letter case; pIndex receives the index or -1.
     EkzIOField* FindField(const char* pName, int* pIndex = nullptr);
@@ -162,11 +168,28 @@ private:
     int mCurrentField;
     // The index of the field FindField found last; -1 once the fields change.
     int mFindHint;
+    // A bit for the first letter of each field's name, case folded (see FirstLetterBit): a name
+    // whose bit is not set names no field. All bits once a name starts with a byte outside ASCII.
+    EkzUInt64 mFirstLetters;
     // The fields in name order, without regard to letter case.
     std::vector<EkzIOField*> mFields;
     // Emptied fields and instances of earlier parses, and the emptied list of the last binary
     // child, kept for the next ones.
     std::vector<EkzIOField*> mSpareFields;
+    // The emptied fields of the last two binary levels, each in name order with the field of each
+    // of its records: a next level whose records bear the same names one for one takes them back
+    // as they are (sibling blocks of two kinds alternate). mMapped: mRecordFields maps the parsed
+    // level onto mFields.
+    struct Shape
+    {
+        std::vector<EkzIOField*> mFields;
+        std::vector<EkzIOField*> mRecordFields;
+        EkzUInt64 mLetters = 0;
+    };
+    Shape mShapes[2];
+    bool mMapped;
+    void ReleaseShape(Shape& pShape);
+    bool TakeShape(Shape& pShape);
     std::vector<EkzIOFieldInstance*> mSpareInstances;
     // Every instance of the list lives in one of these blocks, which never move: a level of many
     // records costs a few blocks instead of one per record. A list that made more instances than

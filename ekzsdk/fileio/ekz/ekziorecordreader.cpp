@@ -48,6 +48,107 @@ const char* HeaderFault(EkzIORecordHeader& pHeader)
         pHeader.mBlockPosition = lValueEnd;
     return nullptr;
 }
+
+// Load, inlined where values are walked.
+inline EkzUInt64 LoadBits(const EkzUInt8* pData, int pWidth, bool pByteSwap)
+{
+    // Least significant first on a host of that order: the bytes are the number as they are.
+    if (!pByteSwap && !EkzIOInternalImpl::HostIsBigEndian())
+    {
+        switch (pWidth)
+        {
+        case 1:
+            return pData[0];
+        case 2:
+        {
+            EkzUInt16 lValue;
+            std::memcpy(&lValue, pData, sizeof(lValue));
+            return lValue;
+        }
+        case 4:
+        {
+            EkzUInt32 lValue;
+            std::memcpy(&lValue, pData, sizeof(lValue));
+            return lValue;
+        }
+        case 8:
+        {
+            EkzUInt64 lValue;
+            std::memcpy(&lValue, pData, sizeof(lValue));
+            return lValue;
+        }
+        default:
+            break;
+        }
+    }
+    EkzUInt8 lBytes[8];
+    std::memcpy(lBytes, pData, static_cast<size_t>(pWidth));
+    if (pByteSwap)
+        EkzIOInternalImpl::ReverseBytes(lBytes, pWidth);
+    EkzUInt64 lValue = 0;
+    for (int i = pWidth - 1; i >= 0; --i)
+        lValue = (lValue << 8) | lBytes[i];
+    return lValue;
+}
+
+// SizeOf, inlined where values are walked.
+inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize)
+{
+    if (!pData || pRemaining == 0)
+        return false;
+    // After the type byte; every length is compared with what remains, which cannot overflow.
+    const EkzUInt64 lLeft = pRemaining - 1;
+    const char lType = static_cast<char>(pData[0]);
+    EkzUInt64 lPayload = 0;
+    switch (lType)
+    {
+    case EkzIOInternalImpl::kTypeChar:
+    case EkzIOInternalImpl::kTypeByte:
+        lPayload = 1;
+        break;
+    case EkzIOInternalImpl::kTypeShort:
+        lPayload = 2;
+        break;
+    case EkzIOInternalImpl::kTypeInt:
+    case EkzIOInternalImpl::kTypeFloat:
+        lPayload = 4;
+        break;
+    case EkzIOInternalImpl::kTypeLongLong:
+    case EkzIOInternalImpl::kTypeDouble:
+        lPayload = 8;
+        break;
+    case EkzIOInternalImpl::kTypeString:
+    case EkzIOInternalImpl::kTypeRaw:
+    {
+        if (lLeft < 4)
+            return false;
+        const EkzUInt64 lLength = LoadBits(pData + 1, 4, pByteSwap);
+        if (lLength > lLeft - 4)
+            return false;
+        lPayload = 4 + lLength;
+        break;
+    }
+    default:
+    {
+        if (EkzIOInternalImpl::GetArrayElementWidth(lType) == 0)
+            return false;
+        const EkzUInt64 lHeader = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize);
+        if (lLeft < lHeader)
+            return false;
+        const EkzUInt8* lBytes = pData + 1;
+        const EkzUInt64 lLength = LoadBits(lBytes + 8, 4, pByteSwap) | (LoadBits(lBytes + 5, 2, pByteSwap) << 32) |
+                                  (static_cast<EkzUInt64>(lBytes[7]) << 48);
+        if (lLength > lLeft - lHeader)
+            return false;
+        lPayload = lHeader + lLength;
+        break;
+    }
+    }
+    if (lPayload > lLeft)
+        return false;
+    pSize = 1 + lPayload;
+    return true;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -114,48 +215,12 @@ bool EkzIOValueCursor::Take(EkzUInt64 pSize, const EkzUInt8*& pOut)
 
 EkzUInt64 EkzIOValueCursor::Load(const EkzUInt8* pData, int pWidth, bool pByteSwap)
 {
-    // Least significant first on a host of that order: the bytes are the number as they are.
-    if (!pByteSwap && !EkzIOInternalImpl::HostIsBigEndian())
-    {
-        switch (pWidth)
-        {
-        case 1:
-            return pData[0];
-        case 2:
-        {
-            EkzUInt16 lValue;
-            std::memcpy(&lValue, pData, sizeof(lValue));
-            return lValue;
-        }
-        case 4:
-        {
-            EkzUInt32 lValue;
-            std::memcpy(&lValue, pData, sizeof(lValue));
-            return lValue;
-        }
-        case 8:
-        {
-            EkzUInt64 lValue;
-            std::memcpy(&lValue, pData, sizeof(lValue));
-            return lValue;
-        }
-        default:
-            break;
-        }
-    }
-    EkzUInt8 lBytes[8];
-    std::memcpy(lBytes, pData, static_cast<size_t>(pWidth));
-    if (pByteSwap)
-        EkzIOInternalImpl::ReverseBytes(lBytes, pWidth);
-    EkzUInt64 lValue = 0;
-    for (int i = pWidth - 1; i >= 0; --i)
-        lValue = (lValue << 8) | lBytes[i];
-    return lValue;
+    return LoadBits(pData, pWidth, pByteSwap);
 }
 
 EkzUInt64 EkzIOValueCursor::LoadNumber(const EkzUInt8* pData, int pWidth) const
 {
-    return Load(pData, pWidth, mByteSwap);
+    return LoadBits(pData, pWidth, mByteSwap);
 }
 
 bool EkzIOValueCursor::Next(EkzIOValue& pValue)
@@ -269,60 +334,7 @@ EkzString EkzIOValueCursor::DecodeString(const EkzIOValue& pValue)
 
 bool EkzIOValueCursor::SizeOf(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize)
 {
-    if (!pData || pRemaining == 0)
-        return false;
-    // After the type byte; every length is compared with what remains, which cannot overflow.
-    const EkzUInt64 lLeft = pRemaining - 1;
-    const char lType = static_cast<char>(pData[0]);
-    EkzUInt64 lPayload = 0;
-    switch (lType)
-    {
-    case EkzIOInternalImpl::kTypeChar:
-    case EkzIOInternalImpl::kTypeByte:
-        lPayload = 1;
-        break;
-    case EkzIOInternalImpl::kTypeShort:
-        lPayload = 2;
-        break;
-    case EkzIOInternalImpl::kTypeInt:
-    case EkzIOInternalImpl::kTypeFloat:
-        lPayload = 4;
-        break;
-    case EkzIOInternalImpl::kTypeLongLong:
-    case EkzIOInternalImpl::kTypeDouble:
-        lPayload = 8;
-        break;
-    case EkzIOInternalImpl::kTypeString:
-    case EkzIOInternalImpl::kTypeRaw:
-    {
-        if (lLeft < 4)
-            return false;
-        const EkzUInt64 lLength = Load(pData + 1, 4, pByteSwap);
-        if (lLength > lLeft - 4)
-            return false;
-        lPayload = 4 + lLength;
-        break;
-    }
-    default:
-    {
-        if (EkzIOInternalImpl::GetArrayElementWidth(lType) == 0)
-            return false;
-        const EkzUInt64 lHeader = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize);
-        if (lLeft < lHeader)
-            return false;
-        const EkzUInt8* lBytes = pData + 1;
-        const EkzUInt64 lLength = Load(lBytes + 8, 4, pByteSwap) | (Load(lBytes + 5, 2, pByteSwap) << 32) |
-                                  (static_cast<EkzUInt64>(lBytes[7]) << 48);
-        if (lLength > lLeft - lHeader)
-            return false;
-        lPayload = lHeader + lLength;
-        break;
-    }
-    }
-    if (lPayload > lLeft)
-        return false;
-    pSize = 1 + lPayload;
-    return true;
+    return ValueSize(pData, pRemaining, pByteSwap, pSize);
 }
 
 bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap)
@@ -335,13 +347,29 @@ bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCo
     while (lPosition < pSize)
     {
         EkzUInt64 lSize = 0;
-        if (!SizeOf(lBytes + lPosition, pSize - lPosition, pByteSwap, lSize))
+        if (!ValueSize(lBytes + lPosition, pSize - lPosition, pByteSwap, lSize))
             return false;
         if (++lCount > pCount)
             return false;
         lPosition += lSize;
     }
     return lCount == pCount;
+}
+
+bool EkzIOValueCursor::FindStarts(const EkzUInt8* pData, EkzUInt64 pSize, int pCount, bool pByteSwap,
+                                  EkzInt32* pStarts, EkzUInt64& pEnd)
+{
+    EkzUInt64 lStart = 0;
+    for (int i = 0; i < pCount; ++i)
+    {
+        EkzUInt64 lSize = 0;
+        if (lStart >= pSize || !ValueSize(pData + lStart, pSize - lStart, pByteSwap, lSize))
+            return false;
+        pStarts[i] = static_cast<EkzInt32>(lStart + 1);
+        lStart += lSize;
+    }
+    pEnd = lStart;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -480,10 +508,10 @@ const EkzUInt8* EkzIORecordReader::Window(EkzInt64 pPosition, size_t pSize, EkzI
 
 void EkzIORecordReader::DecodeHeader(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader)
 {
-    pHeader.mNextField = static_cast<EkzInt64>(EkzIOValueCursor::Load(pBytes, mWidth, mByteSwap));
-    pHeader.mValueCount = static_cast<EkzInt64>(EkzIOValueCursor::Load(pBytes + mWidth, mWidth, mByteSwap));
+    pHeader.mNextField = static_cast<EkzInt64>(LoadBits(pBytes, mWidth, mByteSwap));
+    pHeader.mValueCount = static_cast<EkzInt64>(LoadBits(pBytes + mWidth, mWidth, mByteSwap));
     pHeader.mValueSize =
-        static_cast<EkzInt64>(EkzIOValueCursor::Load(pBytes + 2 * mWidth, mWidth, mByteSwap));
+        static_cast<EkzInt64>(LoadBits(pBytes + 2 * mWidth, mWidth, mByteSwap));
     pHeader.mNameLength = pBytes[3 * mWidth];
     pHeader.mName = mNameScratch;
     mNameScratch[0] = '\0';
@@ -558,21 +586,6 @@ int EkzIORecordReader::KeepName(const EkzIORecordHeader& pHeader)
     return lOffset;
 }
 
-const EkzIORecordHeader* EkzIORecordReader::GetRecord(int pIndex) const
-{
-    if (pIndex < 0 || pIndex >= mRecords.GetCount())
-        return nullptr;
-    return &mRecords[pIndex];
-}
-
-const EkzUInt8* EkzIORecordReader::GetValues(int pIndex) const
-{
-    const EkzIORecordHeader* lRecord = GetRecord(pIndex);
-    if (!lRecord || lRecord->mValueCount == 0 || lRecord->mValueSize == 0)
-        return nullptr;
-    return pIndex < mRecordValues.GetCount() ? mRecordValues[pIndex] : nullptr;
-}
-
 int EkzIORecordReader::FindRecord(const char* pName, int pStart) const
 {
     if (!pName)
@@ -618,7 +631,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
         if (lHeaderSize > pEnd - lPosition)
             return false;
         const EkzInt64 lNext =
-            static_cast<EkzInt64>(EkzIOValueCursor::Load(lSpan + (lPosition - pFirst), mWidth, mByteSwap));
+            static_cast<EkzInt64>(LoadBits(lSpan + (lPosition - pFirst), mWidth, mByteSwap));
         if (lNext == 0)
             break;
         if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))
@@ -703,7 +716,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         if (!lBytes)
             return Fail("Short record header", lPosition);
         // 32-bit integers are unsigned, 64-bit ones signed.
-        const EkzInt64 lNext = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes, mWidth, mByteSwap));
+        const EkzInt64 lNext = static_cast<EkzInt64>(LoadBits(lBytes, mWidth, mByteSwap));
         if (lNext == 0)
             break;
         if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))

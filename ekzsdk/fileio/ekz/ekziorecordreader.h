@@ -79,6 +79,11 @@ public:
     // The bytes of the value starting at pData (its type byte included) among the pRemaining
     // that are left, with the checks of Next; false where Next would fail or find no value.
     static bool SizeOf(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize);
+    // Where each of the first pCount values of an area of pSize bytes has its payload (the byte
+    // after its type byte), into pStarts, and pEnd the end of the last one: false where SizeOf
+    // fails for one of them or the area ends before them. A value area is walked once.
+    static bool FindStarts(const EkzUInt8* pData, EkzUInt64 pSize, int pCount, bool pByteSwap, EkzInt32* pStarts,
+                           EkzUInt64& pEnd);
     // A number of pWidth bytes (at most 8) stored least significant first, most significant
     // first when swapped. The one place a stored number is put together.
     static EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pByteSwap);
@@ -144,9 +149,18 @@ public:
     const EkzUInt8* GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
     // The records of the parsed level, null record excluded.
     int GetRecordCount() const { return mRecords.GetCount(); }
-    const EkzIORecordHeader* GetRecord(int pIndex) const;
+    const EkzIORecordHeader* GetRecord(int pIndex) const
+    {
+        return pIndex < 0 || pIndex >= mRecords.GetCount() ? nullptr : &mRecords[pIndex];
+    }
     // The value area of record pIndex (its mValueSize bytes); none for a record without values.
-    const EkzUInt8* GetValues(int pIndex) const;
+    const EkzUInt8* GetValues(int pIndex) const
+    {
+        const EkzIORecordHeader* lRecord = GetRecord(pIndex);
+        if (!lRecord || lRecord->mValueCount == 0 || lRecord->mValueSize == 0)
+            return nullptr;
+        return pIndex < mRecordValues.GetCount() ? mRecordValues[pIndex] : nullptr;
+    }
     // The first record named pName (exact comparison) from pStart on, -1 for none.
     int FindRecord(const char* pName, int pStart = 0) const;
     EkzInt64 GetNullRecordPosition() const { return mNullPosition; }

@@ -163,7 +163,10 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
                                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
 {
     const EkzStatus::EStatusCode lEarlier = mContext.mStatus.GetCode();
-    const EkzString lEarlierText = mContext.mStatus.GetErrorString();
+    // The text is copied only when there is an earlier failure to restore.
+    EkzString lEarlierText;
+    if (lEarlier != EkzStatus::eSuccess)
+        lEarlierText = mContext.mStatus.GetErrorString();
     const bool lScene = IsScene(pDocument);
     EkzScene* lTargetScene = lScene ? static_cast<EkzScene*>(pDocument) : nullptr;
 

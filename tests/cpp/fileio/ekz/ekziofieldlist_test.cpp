@@ -634,3 +634,104 @@ TEST(EkzIOFieldListTest, InstancesKnowTheEndOfTheRecordOwningTheirBlock)
         EXPECT_STREQ(lShort->GetErrorMessage(), "Block runs past the record that owns it");
     }
 }
+
+namespace
+{
+// Sibling blocks by their record names, in file order: kinds that alternate, names that repeat
+// one after another, a block that spells a name in another case, one that holds the same names
+// in another order, one with a record more or less, and one of more names than are inserted one
+// by one.
+const std::vector<std::vector<std::string>> kSiblingNames = {
+    {"Version", "Properties70", "Shading", "Culling"},
+    {"Version", "TypeFlags"},
+    {"Version", "Properties70", "Shading", "Culling"},
+    {"Version", "TypeFlags"},
+    {"Version", "Properties70", "Shading", "Culling"},
+    {"version", "Properties70", "Shading", "Culling"},
+    {"Version", "Properties70", "Shading", "Culling"},
+    {"Properties70", "Version", "Shading", "Culling"},
+    {"Version", "Properties70", "Shading", "Culling", "Culling"},
+    {"Version", "Properties70", "Shading"},
+    {"P", "P", "P", "p", "P"},
+    {"P", "P", "P", "P", "P"},
+    {"P", "P", "P", "P", "P"},
+    {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "Q", "R", "b"},
+    {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "Q", "R", "b"},
+    {"Version", "TypeFlags"},
+};
+
+// The fields of a parsed level in their order, each with its spelling and its instances' values.
+std::string DescribeLevel(EkzIOFieldList& pList, bool pSwap)
+{
+    std::string lText;
+    for (int f = 0; f < pList.GetFieldCount(); ++f)
+    {
+        EkzIOField* lField = pList.GetField(f);
+        lText += std::string(lField->GetName()) + "(" + std::to_string(lField->GetCurrentIndex()) + "," +
+                 std::to_string(lField->GetReadCurrentIndex()) + "):";
+        for (int i = 0; i < lField->GetInstanceCount(); ++i)
+            lText += " " + std::to_string(lField->GetInstance(i)->GetValueI(0, pSwap));
+        lText += ";";
+    }
+    return lText;
+}
+} // namespace
+
+// Sibling blocks read through one child list give the fields a list of their own gives each
+// block: same names, spellings, order and instances, whether a block repeats the names of an
+// earlier one or differs from it in a case, an order or a count.
+TEST(EkzIOFieldListTest, SiblingBlocksOfRepeatedNamesReadAsFreshLists)
+{
+    for (const EkzIO::BinaryType lForm : kForms)
+        for (const bool lSwap : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "form " << lForm << " swap " << lSwap);
+            MemoryFile lFile(WriteRecordFile(
+                lForm,
+                [](EkzIOInternalImpl& pImpl) {
+                    int lValue = 0;
+                    for (const std::vector<std::string>& lNames : kSiblingNames)
+                    {
+                        pImpl.FieldWriteBegin("Object");
+                        pImpl.BinaryBlockBegin();
+                        for (const std::string& lName : lNames)
+                        {
+                            pImpl.FieldWriteBegin(lName.c_str());
+                            pImpl.WriteValueInt(++lValue);
+                        }
+                        pImpl.BinaryBlockEnd();
+                    }
+                },
+                lSwap));
+            EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, lSwap, lForm);
+            ASSERT_TRUE(lList.Parse()) << lList.GetErrorMessage();
+            EkzIOField* lObjects = lList.FindField("Object");
+            ASSERT_NE(lObjects, nullptr);
+            const int lCount = static_cast<int>(kSiblingNames.size());
+            ASSERT_EQ(lObjects->GetInstanceCount(), lCount);
+            for (int lPass = 0; lPass < 2; ++lPass)
+                for (int b = 0; b < lCount; ++b)
+                {
+                    SCOPED_TRACE(testing::Message() << "pass " << lPass << " block " << b);
+                    const EkzInt64 lPosition = lObjects->GetInstance(b)->GetExtensionPosition();
+                    EkzIOFieldList lFresh(&lFile.mFile, lPosition, true, lSwap, lForm);
+                    ASSERT_TRUE(lFresh.Parse()) << lFresh.GetErrorMessage();
+                    EkzIOFieldList* lChild = lList.CreateChildFieldList(lPosition);
+                    ASSERT_TRUE(lChild->Parse()) << lChild->GetErrorMessage();
+                    EXPECT_EQ(DescribeLevel(*lChild, lSwap), DescribeLevel(lFresh, lSwap));
+                    // Looked up in either case, or missing, as in the fresh list.
+                    for (const std::string& lName : kSiblingNames[static_cast<size_t>(b)])
+                    {
+                        std::string lOther = lName;
+                        lOther[0] = static_cast<char>(lOther[0] ^ 0x20);
+                        int lIndex = -2, lFreshIndex = -3;
+                        EXPECT_NE(lChild->FindField(lOther.c_str(), &lIndex), nullptr);
+                        lFresh.FindField(lOther.c_str(), &lFreshIndex);
+                        EXPECT_EQ(lIndex, lFreshIndex);
+                    }
+                    EXPECT_EQ(lChild->FindField("Missing"), nullptr);
+                    EXPECT_EQ(lChild->FindField("TypeFlags") != nullptr, lFresh.FindField("typeflags") != nullptr);
+                    lList.DeleteChildFieldList();
+                }
+        }
+}

@@ -367,6 +367,9 @@ void EkzPropertyPage::Init(EkzPropertyPage* pInstanceOf)
     {
         mPropNextId = EkzNew<EkzPropertyIdGenerator>();
         mPropNextId->mRef = 1;
+        // A stand-alone page is in no instance list: the index takes the room of its place there.
+        if (!mIndexed)
+            new (&mEntryIndex) EkzArray<EkzPropertyEntry*>();
         mIndexed = true;
     }
 }
@@ -426,6 +429,8 @@ EkzPropertyPage::~EkzPropertyPage()
     while (HasInstances())
         DetachInstance(mExtra->mFirstInstance);
     ReleaseAll();
+    if (mIndexed)
+        mEntryIndex.~EkzArray();
     if (!mExtra)
         return;
     EkzDelete(mExtra->mInstanceSet);
@@ -632,7 +637,8 @@ void EkzPropertyPage::ReleaseAll()
     mSlotStart = 0;
     mSlotCapacity = kInlineSlots;
     mRootEntry = nullptr;
-    mEntryIndex.Clear();
+    if (mIndexed)
+        mEntryIndex.Clear();
     UnlinkFromInstanceOf();
     if (mPropNextId && --mPropNextId->mRef == 0)
         EkzDelete(mPropNextId);

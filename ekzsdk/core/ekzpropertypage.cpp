@@ -436,6 +436,9 @@ void EkzPropertyPage::Init(EkzPropertyPage* pInstanceOf)
     {
         mPropNextId = EkzNew<EkzPropertyIdGenerator>();
         mPropNextId->mRef = 1;
+        // A stand-alone page is in no instance list: the index takes the room of its place there.
+        if (!mIndexed)
+            new (&mEntryIndex) EkzArray<EkzPropertyEntry*>();
         mIndexed = true;
     }
 }
@@ -495,6 +498,8 @@ EkzPropertyPage::~EkzPropertyPage()
     while (HasInstances())
         DetachInstance(mExtra->mFirstInstance);
     ReleaseAll();
+    if (mIndexed)
+        mEntryIndex.~EkzArray();
     if (!mExtra)
         return;
     EkzDelete(mExtra->mInstanceSet);
@@ -701,7 +706,8 @@ void EkzPropertyPage::ReleaseAll()
     mSlotStart = 0;
     mSlotCapacity = kInlineSlots;
     mRootEntry = nullptr;
-    mEntryIndex.Clear();
+    if (mIndexed)
+        mEntryIndex.Clear();
     UnlinkFromInstanceOf();
     if (mPropNextId && --mPropNextId->mRef == 0)
         EkzDelete(mPropNextId);

@@ -464,9 +464,6 @@ private:
     EkzInt32 mSlotCount = 0;
     EkzInt32 mSlotCapacity = kInlineSlots;
     LocalSlot mInlineSlots[kInlineSlots];
-    // A stand-alone page (a class page, which every instance reads through) also indexes its
-    // entries by id; ids are dense from 0.
-    EkzArray<EkzPropertyEntry*> mEntryIndex;
     // Flags in one byte, so that mSlotStart fits in what the alignment leaves; the constructors
     // clear them. mInPlace: made in its owner's block by CreateIn. mRootConnectUsed: whether the
     // root's end point ever took its storage.
@@ -479,8 +476,16 @@ private:
     // front without closing up the rest.
     EkzInt32 mSlotStart = 0;
     EkzPropertyPage* mInstanceOf = nullptr;
-    // This page's place in the list of mInstanceOf's instances.
-    EkzPropertyPage* mPrevInstance = nullptr;
+    // A page is either indexed or an instance, so the two share their room: every object's page
+    // is an instance and carries no index.
+    union
+    {
+        // This page's place in the list of mInstanceOf's instances, while mIndexed is off.
+        EkzPropertyPage* mPrevInstance = nullptr;
+        // While mIndexed is on: a stand-alone page (a class page, which every instance reads
+        // through) also indexes its entries by id; ids are dense from 0.
+        EkzArray<EkzPropertyEntry*> mEntryIndex;
+    };
     EkzPropertyPage* mNextInstance = nullptr;
     EkzPropertyIdGenerator* mPropNextId = nullptr;
     // The name index while it is open, made when needed: most pages never have one.

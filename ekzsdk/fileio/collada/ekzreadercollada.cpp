@@ -211,6 +211,22 @@ bool EkzReaderCollada::Read(EkzDocument* pDocument)
     return !mStatus.Error();
 }
 
+namespace
+{
+// Compares the layer with the scene's own layers only: a layer of a destroyed scene is not read.
+bool SceneHoldsLayer(const EkzScene* pScene, const EkzAnimLayer* pLayer)
+{
+    if (!pLayer)
+        return false;
+    const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);
+    const int lCount = pScene->RootProperty.GetSrcObjectCount(lLayers);
+    for (int i = 0; i < lCount; ++i)
+        if (pScene->RootProperty.GetSrcObject(lLayers, i) == pLayer)
+            return true;
+    return false;
+}
+} // namespace
+
 bool EkzReaderCollada::ReadCollada(EkzScene* pScene, xmlNode* pColladaElement)
 {
     if (!mXmlDocument || !pColladaElement)
@@ -226,6 +242,13 @@ bool EkzReaderCollada::ReadCollada(EkzScene* pScene, xmlNode* pColladaElement)
     mTargetIDs.Clear();
     mImportsUnderWay.Clear();
     mShearedNodes.clear();
+    // Layers made by an earlier read belong to its scene, which may be gone: only those still in
+    // this scene are taken again.
+    if (!SceneHoldsLayer(pScene, mDefaultAnimLayer))
+        mDefaultAnimLayer = nullptr;
+    for (size_t i = 0; i < mAnimationClips.Size(); ++i)
+        if (!SceneHoldsLayer(pScene, mAnimationClips[i].mAnimLayer))
+            mAnimationClips[i].mAnimLayer = nullptr;
     if (!mDefaultAnimLayer)
     {
         EkzAnimStack* lStack = EkzAnimStack::Create(pScene, "Take 001");

@@ -9,6 +9,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <type_traits>
 #include <mutex>
 #include <vector>
@@ -33,6 +34,9 @@ EkzUInt64 OwnerIdOf(const EkzProperty& pProperty)
     const EkzObject* lObject = pProperty.IsValid() ? pProperty.GetEkzObject() : nullptr;
     return lObject ? lObject->GetUniqueID() : 0;
 }
+
+// How many caches hold any record; read without the lock by the setters that would flush them.
+std::atomic<int> sHoldingCount(0);
 } // namespace
 
 EkzNodeEvalState::EkzNodeEvalState(EkzNode* pNode)
@@ -73,10 +77,23 @@ EkzAnimCurveNode* FindAnimCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimL
     return nullptr;
 }
 
-EkzAnimEvalState::EkzAnimEvalState() : mCurrentTime(EKZSDK_TIME_INFINITE), mMoves(1)
+EkzAnimEvalState::EkzAnimEvalState() : mCurrentTime(EKZSDK_TIME_INFINITE), mMoves(1), mHolding(false)
 {
     std::lock_guard<std::mutex> lLock(LiveMutex());
     LiveStates().push_back(this);
+}
+
+bool EkzAnimEvalState::AnyHoldsRecords()
+{
+    return sHoldingCount.load(std::memory_order_acquire) != 0;
+}
+
+void EkzAnimEvalState::MarkHolding()
+{
+    if (mHolding)
+        return;
+    mHolding = true;
+    sHoldingCount.fetch_add(1, std::memory_order_release);
 }
 
 EkzAnimEvalState::~EkzAnimEvalState()
@@ -157,6 +174,7 @@ typename Map::ValueType EkzAnimEvalState::FindOrMake(Map& pMap, const Key& pKey,
 
 EkzNodeEvalState* EkzAnimEvalState::GetNodeEvalState(EkzNode* pNode)
 {
+    MarkHolding();
     EkzNodeEvalState* lState =
         FindOrMake(mNodeStates, static_cast<const EkzNode*>(pNode), pNode, pNode ? pNode->GetUniqueID() : 0);
     if (lState->mHandedOutAt != mMoves)
@@ -169,6 +187,7 @@ EkzNodeEvalState* EkzAnimEvalState::GetNodeEvalState(EkzNode* pNode)
 
 EkzPropertyEvalState* EkzAnimEvalState::GetPropertyEvalState(EkzProperty& pProperty)
 {
+    MarkHolding();
     EkzPropertyEvalState* lState = FindOrMake(mPropertyStates, pProperty, pProperty, OwnerIdOf(pProperty));
     if (lState->mHandedOutAt != mMoves)
     {
@@ -196,6 +215,7 @@ EkzAnimCurveNode* EkzAnimEvalState::GetPropertyCurveNode(EkzProperty& pProperty,
     EkzAnimCurveNode* lCurveNode = FindAnimCurveNode(pProperty, pAnimLayer);
     if (!lCurveNode)
         return nullptr;
+    MarkHolding();
     if (!lRecord)
     {
         LayerLookup* lLookup = EkzNew<LayerLookup>();
@@ -245,6 +265,11 @@ void EkzAnimEvalState::Reset()
     EkzMapDelete(mNodeStates);
     EkzMapDelete(mPropertyStates);
     EkzMapDelete(mCurveNodeLookup);
+    if (mHolding)
+    {
+        mHolding = false;
+        sHoldingCount.fetch_sub(1, std::memory_order_release);
+    }
 }
 
 void EkzAnimEvalState::ForgetCurveNode(const EkzAnimCurveNode* pCurveNode)

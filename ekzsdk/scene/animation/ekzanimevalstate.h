@@ -96,6 +96,8 @@ public:
     // The property's record becomes stale and its lookups are dropped.
     void Flush(EkzProperty& pProperty);
     void Reset();
+    // Whether any cache holds a record: while none does, no flush can change anything.
+    static bool AnyHoldsRecords();
 
     // Drops, from every live cache, the lookups that hand out a curve node or are kept for a
     // layer being destroyed, or a destroyed node's record.
@@ -111,6 +113,8 @@ private:
     void ForgetCurveNode(const EkzAnimCurveNode* pCurveNode);
     void ForgetLayer(const EkzAnimLayer* pAnimLayer);
     void ForgetNode(const EkzNode* pNode);
+    // Counts the cache among those holding records, until its next reset.
+    void MarkHolding();
 
     struct LayerLookup
     {
@@ -131,6 +135,7 @@ private:
     NodeMap mNodeStates;
     PropertyMap mPropertyStates;
     LookupMap mCurveNodeLookup;
+    bool mHolding;
 };
 
 #endif

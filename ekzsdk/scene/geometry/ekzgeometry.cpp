@@ -3,6 +3,7 @@
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
 #include "ekzsdk/scene/geometry/internal/ekzdeformerhelpers.h"
 
@@ -64,6 +65,10 @@ void EkzGeometry::FreePivot()
 
 void EkzGeometry::SetDocument(EkzDocument* pDocument)
 {
+    // Every node that instances the geometry passes its document on when it attaches: one the
+    // geometry is in already is found among its links at once, not by listing them by class.
+    if (pDocument && RootProperty.IsConnectedDstObject(pDocument))
+        return;
     EkzDocument* lCurrent = GetDocument();
     if (pDocument == lCurrent)
         return;

@@ -13,6 +13,7 @@
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimevalstate.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
@@ -703,7 +704,9 @@ void EkzNode::Destruct(bool pRecursive)
 
 bool EkzNode::PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty)
 {
-    if (pType == ePropertySet)
+    // Only an evaluation cache holding records can keep anything computed from the value: while
+    // none does, the scene and its evaluator are not looked up.
+    if (pType == ePropertySet && EkzAnimEvalState::AnyHoldsRecords())
     {
         // The evaluator the node's properties evaluate through; a default one is not made here.
         EkzScene* lScene = GetScene();

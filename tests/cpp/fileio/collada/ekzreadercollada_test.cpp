@@ -411,3 +411,64 @@ TEST_F(ColladaReaderTest, AReaderUsedAgainKnowsOnlyTheIdsOfItsNewDocument)
     EXPECT_EQ(lC->GetMesh(), nullptr);
     EXPECT_EQ(lA->GetTarget(), mScene->FindNodeByName("T"));
 }
+
+TEST_F(ColladaReaderTest, EachSceneReadGetsItsOwnDefaultTake)
+{
+    const std::string lAnimation =
+        "<library_animations><animation id=\"tx\">" + FloatSource("tx-in", "0 1", 2, 2, 1) +
+        FloatSource("tx-out", "0 10", 2, 2, 1) +
+        "<sampler id=\"tx-s\"><input semantic=\"INPUT\" source=\"#tx-in\"/><input semantic=\"OUTPUT\" "
+        "source=\"#tx-out\"/></sampler><channel source=\"#tx-s\" target=\"n/translate.X\"/></animation>"
+        "</library_animations>";
+    const std::string lPath = Write(
+        ColladaDocument("<node id=\"n\" name=\"N\"><translate sid=\"translate\">0 0 0</translate></node>", "",
+                        "", lAnimation));
+    const EkzCriteria lStacks = EkzCriteria::ObjectType(EkzAnimStack::ClassId);
+    const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);
+    // The only take of a scene, with its only layer.
+    const auto lTakeLayer = [&](EkzScene* pScene) -> EkzAnimLayer*
+    {
+        if (pScene->RootProperty.GetSrcObjectCount(lStacks) != 1)
+            return nullptr;
+        EkzObject* lStack = pScene->RootProperty.GetSrcObject(lStacks, 0);
+        if (std::string(lStack->GetName()) != "Take 001" ||
+            lStack->RootProperty.GetSrcObjectCount(lLayers) != 1)
+            return nullptr;
+        EkzObject* lLayer = lStack->RootProperty.GetSrcObject(lLayers, 0);
+        return std::string(lLayer->GetName()) == "Layer0" ? static_cast<EkzAnimLayer*>(lLayer) : nullptr;
+    };
+    const auto lCurve = [](EkzScene* pScene, int pChild, EkzAnimLayer* pLayer)
+    { return pScene->GetRootNode()->GetChild(pChild)->LclTranslation.GetCurve(pLayer, "X"); };
+
+    EkzReaderCollada* lReader = NewReader();
+    const auto lRead = [&](EkzScene* pScene)
+    { return lReader->FileOpen(lPath.c_str()) && lReader->Read(pScene); };
+    EkzScene* lFirstScene = EkzScene::Create(mManager, "first");
+    ASSERT_TRUE(lRead(lFirstScene)) << mStatus.GetErrorString();
+    EkzAnimLayer* lFirst = lTakeLayer(lFirstScene);
+    ASSERT_NE(lFirst, nullptr);
+    ASSERT_NE(lCurve(lFirstScene, 0, lFirst), nullptr);
+    // Read again into the same scene: the take it has is taken again.
+    ASSERT_TRUE(lRead(lFirstScene)) << mStatus.GetErrorString();
+    ASSERT_EQ(lTakeLayer(lFirstScene), lFirst);
+    EXPECT_NE(lCurve(lFirstScene, 1, lFirst), nullptr);
+
+    // Another scene while the first one lives, and one more once it is gone: each gets a take of
+    // its own, and the first scene's layer gains nothing.
+    const int lFirstCount = lFirst->RootProperty.GetSrcObjectCount();
+    ASSERT_TRUE(lRead(mScene)) << mStatus.GetErrorString();
+    EkzAnimLayer* lOwn = lTakeLayer(mScene);
+    EXPECT_NE(lOwn, nullptr);
+    if (lOwn)
+    {
+        EXPECT_NE(lCurve(mScene, 0, lOwn), nullptr);
+    }
+    EXPECT_EQ(lFirst->RootProperty.GetSrcObjectCount(), lFirstCount);
+    // Gone with its layer: a read that still used that layer would write into freed memory.
+    lFirstScene->Destroy();
+    EkzScene* lLast = EkzScene::Create(mManager, "last");
+    ASSERT_TRUE(lRead(lLast)) << mStatus.GetErrorString();
+    lOwn = lTakeLayer(lLast);
+    ASSERT_NE(lOwn, nullptr);
+    EXPECT_NE(lCurve(lLast, 0, lOwn), nullptr);
+}

@@ -1,4 +1,5 @@
 #include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
@@ -214,4 +215,38 @@ TEST_F(EkzGeometryTest, GeometryIsNotMovedBetweenDocuments)
     EXPECT_EQ(lGeometry->GetDocument(), lFirst);
     EXPECT_EQ(EkzGeometry::Create(static_cast<EkzObject*>(nullptr), "g"), nullptr);
     EXPECT_EQ(EkzGeometry::Create(static_cast<EkzManager*>(nullptr), "g"), nullptr);
+}
+
+TEST_F(EkzGeometryTest, AGeometryInstancedByManyNodesJoinsOnceAndKeepsItsDocument)
+{
+    // Enough nodes that the geometry's links are past a short list.
+    const int kNodes = 40;
+    EkzScene* lScene = EkzScene::Create(mManager, "scene");
+    EkzDocument* lOther = EkzDocument::Create(mManager, "other");
+    const struct
+    {
+        EkzDocument* mStart;
+        EkzDocument* mEnd;
+    } kCases[] = {{nullptr, lScene}, {lScene, lScene}, {lOther, lOther}};
+    for (const auto& lCase : kCases)
+    {
+        EkzMesh* lMesh = lCase.mStart ? EkzMesh::Create(lCase.mStart, "mesh") : EkzMesh::Create(mManager, "mesh");
+        EkzSkin* lSkin = MakeSkin(mManager, "skin");
+        ASSERT_EQ(lMesh->AddDeformer(lSkin), 0);
+        const int lMembers = lScene->GetMemberCount();
+        for (int i = 0; i < kNodes; ++i)
+        {
+            EkzNode* lNode = EkzNode::Create(lScene, "node");
+            lScene->GetRootNode()->AddChild(lNode);
+            ASSERT_TRUE(lNode->AddNodeAttribute(lMesh)) << i;
+            ASSERT_EQ(lMesh->GetDocument(), lCase.mEnd) << i;
+        }
+        EXPECT_EQ(lMesh->GetNodeCount(), kNodes);
+        // The deformer is where the geometry is: a loose one joined with it on the first attach.
+        EXPECT_EQ(lSkin->GetDocument(), lCase.mEnd);
+        EXPECT_EQ(lScene->GetMemberCount(), lMembers + kNodes + (lCase.mStart ? 0 : 2));
+        // Leaving the document still works on a geometry with many links.
+        lMesh->SetDocument(nullptr);
+        EXPECT_EQ(lMesh->GetDocument(), nullptr);
+    }
 }

@@ -1,5 +1,6 @@
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
+#include "ekzsdk/scene/animation/ekzanimevalstate.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
@@ -331,4 +332,29 @@ TEST_F(EkzNodeEvaluationTest, TrianglesNamingMissingPointsAreSkipped)
     EkzVector4 lHit;
     ASSERT_TRUE(mNode->EvaluateRayIntersectionPoint(lHit, EkzVector4(0, 0, 2), EkzVector4(0, 0, -1)));
     EXPECT_EQ(V4(lHit), V4(EkzVector4(0, 0, 0, 1)));
+}
+
+TEST(EkzNodeEvaluationCachesTest, WritesFlushTheCachesMadeAfterEarlierOnesAreGone)
+{
+    const bool lLiveBefore = EkzAnimEvalState::AnyHoldsRecords();
+    for (int lRound = 0; lRound < 2; ++lRound)
+    {
+        EkzManager* lManager = EkzManager::Create();
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        EkzNode* lInScene = EkzNode::Create(lScene, "node");
+        lScene->GetRootNode()->AddChild(lInScene);
+        // Outside a scene the manager's default evaluator holds the cache.
+        EkzNode* lLoose = EkzNode::Create(lManager, "loose");
+        for (EkzNode* lNode : {lInScene, lLoose})
+        {
+            // Written before anything is evaluated, then after.
+            lNode->LclTranslation.Set(EkzDouble3(1.0, 0.0, 0.0));
+            EXPECT_EQ(lNode->EvaluateGlobalTransform().GetT()[0], 1.0) << lRound;
+            EXPECT_TRUE(EkzAnimEvalState::AnyHoldsRecords());
+            lNode->LclTranslation.Set(EkzDouble3(2.0, 0.0, 0.0));
+            EXPECT_EQ(lNode->EvaluateGlobalTransform().GetT()[0], 2.0) << lRound;
+        }
+        lManager->Destroy();
+        EXPECT_EQ(EkzAnimEvalState::AnyHoldsRecords(), lLiveBefore) << lRound;
+    }
 }

@@ -477,6 +477,9 @@ public:
     // A reference or an address is the member's held property, the same on every call.
     operator PropertyType&() { return Typed(); }
     operator const PropertyType&() const { return Typed(); }
+    // A copy as a plain property is a handle made for it, the member keeping nothing.
+    operator EkzProperty() { return GetProperty(); }
+    operator EkzProperty() const { return GetProperty(); }
     PropertyType* operator&() { return &Typed(); }
     const PropertyType* operator&() const { return &Typed(); }
 

@@ -59,6 +59,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/ekzfixedproperty.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/ekzmodule.h"
 #include "ekzsdk/core/ekzplugin.h"

@@ -1,6 +1,7 @@
 #include "ekzsdk/core/ekzobject.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekzfixedproperty.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzperipheral.h"
 #include "ekzsdk/core/ekzpropertypage.h"
@@ -36,13 +37,14 @@ EkzPropertyRecorder::~EkzPropertyRecorder()
     sCurrent = mOuter;
 }
 
-void EkzPropertyRecorder::Note(const EkzProperty* pProperty)
+void EkzPropertyRecorder::Note(const void* pProperty, size_t pSize, EkzUInt32 pMark)
 {
-    const char* lAt = reinterpret_cast<const char*>(pProperty);
+    const char* lAt = static_cast<const char*>(pProperty);
     // Only the record's own members: temporaries and other objects' properties are no bindings.
-    if (mSize < sizeof(EkzProperty) || lAt < mBlock || lAt > mBlock + (mSize - sizeof(EkzProperty)))
+    if (mSize < pSize || lAt < mBlock || lAt > mBlock + (mSize - pSize) ||
+        static_cast<size_t>(lAt - mBlock) >= kFixedMember)
         return;
-    const EkzUInt32 lOffset = static_cast<EkzUInt32>(lAt - mBlock);
+    const EkzUInt32 lOffset = static_cast<EkzUInt32>(lAt - mBlock) | pMark;
     for (int i = mOffsets.GetCount() - 1; i >= 0; --i)
     {
         if (mOffsets[i] == lOffset)
@@ -300,7 +302,7 @@ void CopyPropertyTree(EkzProperty& pDst, const EkzProperty& pSrc)
 // Creation and destruction.
 
 EkzObject::EkzObject(EkzManager& pManager, const char* pName)
-    : mUserData(nullptr), mManager(&pManager), mDefaultImplementation(nullptr),
+    : mUserData(nullptr), mManager(&pManager), mDefaultImplementation(nullptr), mHeldMembers(nullptr),
       mUniqueId(sUniqueIDCounter++), mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1),
       mUserDataCount(0), mDeferredIndex(-1), mName(EkzOrEmpty(pName))
 {
@@ -311,6 +313,13 @@ EkzObject::~EkzObject()
     // Destruct gives the block back; this covers an object taken down without it.
     EkzFree(mUserData);
     mUserData = nullptr;
+    // The held member handles own nothing.
+    while (mHeldMembers)
+    {
+        HeldMember* lNext = mHeldMembers->mNext;
+        EkzFree(mHeldMembers);
+        mHeldMembers = lNext;
+    }
 }
 
 EkzObject* EkzObject::Create(EkzManager* pManager, const char* pName)
@@ -636,7 +645,8 @@ void EkzObject::Construct(const EkzObject* pFrom)
         {
             const EkzPropertyBindings::Binding& lA = lHeld->mBindings[i];
             const EkzPropertyBindings::Binding& lB = lBindings->mBindings[i];
-            lSame = lA.mOffset == lB.mOffset && lA.mId == lB.mId && lA.mOnPage == lB.mOnPage;
+            lSame = lA.mOffset == lB.mOffset && lA.mId == lB.mId && lA.mOnPage == lB.mOnPage &&
+                    lA.mFixed == lB.mFixed;
         }
         if (!lSame)
             ++EkzPropertyRecorder::sMismatches;
@@ -658,6 +668,12 @@ bool EkzObject::BindFromClass(const Allocation& pAllocation, EkzPropertyPage& pC
     for (int i = 0; i < lCount; ++i)
     {
         const EkzPropertyBindings::Binding& lBinding = lBindings->mBindings[i];
+        if (lBinding.mFixed)
+        {
+            // Made only for handles a fixed member holds itself.
+            reinterpret_cast<EkzFixedProperty*>(lBlock + lBinding.mOffset)->Bind(lBinding.mId);
+            continue;
+        }
         EkzProperty* lMember = reinterpret_cast<EkzProperty*>(lBlock + lBinding.mOffset);
         lMember->mPropertyHandle = EkzPropertyHandle(lBinding.mOnPage ? lPage : nullptr, lBinding.mId);
     }
@@ -669,8 +685,10 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
 {
     const EkzPropertyPage* lPage = RootProperty.mPropertyHandle.GetPage();
     // Everything found in a class page that stands alone, and nothing made or changed here.
+    // A held member handle was more than bound, or was reached by reference, which the
+    // recorder does not see.
     if (!lPage || lPage->GetInstanceOf() != &pClassPage || pClassPage.GetInstanceOf() ||
-        lPage->HasLocalEntries())
+        lPage->HasLocalEntries() || mHeldMembers)
         return nullptr;
     const char* lBlock = static_cast<const char*>(pAllocation.mBlock);
     EkzPropertyBindings* lBindings = nullptr;
@@ -681,18 +699,23 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
         lBindings->mBindings.Reserve(pOffsets.GetCount());
         for (int i = 0; i < pOffsets.GetCount(); ++i)
         {
-            const EkzProperty* lMember = reinterpret_cast<const EkzProperty*>(lBlock + pOffsets[i]);
-            const EkzPropertyHandle& lHandle = lMember->mPropertyHandle;
+            const bool lFixed = (pOffsets[i] & EkzPropertyRecorder::kFixedMember) != 0;
+            const EkzUInt32 lOffset = pOffsets[i] & ~EkzPropertyRecorder::kFixedMember;
+            const EkzPropertyHandle lHandle =
+                lFixed ? reinterpret_cast<const EkzFixedProperty*>(lBlock + lOffset)->GetHandle()
+                       : reinterpret_cast<const EkzProperty*>(lBlock + lOffset)->mPropertyHandle;
             const int lId = lHandle.GetId();
             // A handle on another page, or on a property the class page lacks, is more than a
-            // binding of the class's properties.
+            // binding of the class's properties; so is one a fixed member cannot hold itself.
             const bool lOnPage = lHandle.GetPage() == lPage;
-            if ((!lOnPage && lHandle.GetPage()) || (lOnPage && lId > 0 && !pClassPage.GetPropertyEntry(lId)))
+            if ((!lOnPage && lHandle.GetPage()) ||
+                (lOnPage && lId > 0 && !pClassPage.GetPropertyEntry(lId)) ||
+                (lFixed && !EkzFixedProperty::CanBind(lOnPage, lId)))
             {
                 EkzDelete(lBindings);
                 return nullptr;
             }
-            const EkzPropertyBindings::Binding lBinding = {pOffsets[i], lId, lOnPage};
+            const EkzPropertyBindings::Binding lBinding = {lOffset, lId, lOnPage, lFixed};
             lBindings->mBindings.Add(lBinding);
         }
     }
@@ -703,6 +726,76 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
         return nullptr;
     }
     return lBindings;
+}
+
+// ---------------------------------------------------------------------------
+// Fixed property members.
+
+EkzPropertyHandle EkzFixedProperty::HeldHandle() const
+{
+    const EkzProperty* lHeld = FindEntry();
+    return lHeld ? lHeld->GetPropertyHandle() : EkzPropertyHandle();
+}
+
+EkzProperty* EkzFixedProperty::FindEntry() const
+{
+    if (!(mId & kHeld))
+        return nullptr;
+    for (EkzObject::HeldMember* lEntry = GetOwner()->mHeldMembers; lEntry; lEntry = lEntry->mNext)
+    {
+        if (lEntry->mOffset == mOffset)
+            return lEntry->mProperty;
+    }
+    return nullptr;
+}
+
+bool EkzFixedProperty::SetWithoutEntry(const EkzPropertyHandle& pHandle)
+{
+    if (EkzProperty* lHeld = FindEntry())
+    {
+        lHeld->mPropertyHandle = pHandle;
+        return true;
+    }
+    const int lId = pHandle.GetId();
+    if (pHandle.GetPage() && pHandle.GetPage() == GetOwner()->RootProperty.mPropertyHandle.GetPage() &&
+        lId >= 0 && lId < kHeld)
+    {
+        mId = static_cast<EkzUInt16>(lId);
+        return true;
+    }
+    if (pHandle == EkzPropertyHandle())
+    {
+        mId = kHeld;
+        return true;
+    }
+    return false;
+}
+
+EkzProperty& EkzFixedProperty::MakeEntry(const EkzPropertyHandle& pHandle, MakeTyped pMake) const
+{
+    EkzObject* lOwner = GetOwner();
+    EkzObject::HeldMember* lEntry =
+        static_cast<EkzObject::HeldMember*>(EkzMalloc(sizeof(EkzObject::HeldMember)));
+    if (!lEntry)
+        throw std::bad_alloc();
+    lEntry->mProperty = pMake(lEntry->mStorage, pHandle);
+    lEntry->mOffset = mOffset;
+    lEntry->mNext = lOwner->mHeldMembers;
+    lOwner->mHeldMembers = lEntry;
+    const_cast<EkzFixedProperty*>(this)->mId = kHeld;
+    return *lEntry->mProperty;
+}
+
+EkzProperty& EkzFixedProperty::Held(MakeTyped pMake) const
+{
+    if (EkzProperty* lHeld = FindEntry())
+        return *lHeld;
+    return MakeEntry(GetHandle(), pMake);
+}
+
+void EkzFixedProperty::NoteAssigned() const
+{
+    EkzPropertyRecorder::NoteAssigned(this);
 }
 
 void EkzObject::ConstructProperties(bool) {}

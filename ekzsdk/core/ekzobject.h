@@ -27,6 +27,7 @@ class EkzImplementationFilter;
 class EkzPeripheral;
 class EkzStream;
 class EkzMessage;
+class EkzFixedProperty;
 
 // The base of every object of the scene model. Every property of an object lives below its
 // root property, in a page that inherits from its class's root page; every relation between
@@ -328,6 +329,8 @@ protected:
     static void FinishAllocate(EkzObject* pObject, const EkzObject* pFrom, const Allocation& pAllocation);
 
 private:
+    friend class EkzFixedProperty;
+
     EkzObject(const EkzObject&) = delete;
     EkzObject& operator=(const EkzObject&) = delete;
 
@@ -356,10 +359,21 @@ private:
     // The allocation of the object whose Construct runs, innermost first.
     static const Allocation* sAllocation;
 
+    // A fixed property member's handle that its member cannot hold itself, or that somebody
+    // took a reference to: kept at one address for the object's life.
+    struct HeldMember
+    {
+        HeldMember* mNext;
+        EkzProperty* mProperty;
+        EkzUInt32 mOffset;
+        alignas(EkzProperty) unsigned char mStorage[sizeof(EkzProperty)];
+    };
+
     EkzClassId mRuntimeClassId;
     UserDataEntry* mUserData;
     EkzManager* mManager;
     EkzImplementation* mDefaultImplementation;
+    HeldMember* mHeldMembers;
     EkzUInt64 mUniqueId;
     EkzUInt32 mObjectFlags;
     EkzInt32 mContentLockCount;

@@ -16,6 +16,7 @@
 #include <type_traits>
 
 class EkzObject;
+class EkzFixedProperty;
 class EkzCriteria;
 class EkzAnimEvaluator;
 class EkzAnimStack;
@@ -325,6 +326,7 @@ protected:
 
 private:
     friend class EkzObject;
+    friend class EkzFixedProperty;
 
     // Fills pValue (of pValueType, holding its zero value) from the evaluated value.
     void EvaluateValueAs(void* pValue, EEkzType pValueType, const EkzTime& pTime, bool pForceEval);

@@ -164,6 +164,8 @@ public:
         EkzInt32 mId;
         // The handle is on the owner's page; otherwise it has no page.
         bool mOnPage;
+        // The offset is a fixed property member's, which holds only the id.
+        bool mFixed;
     };
 
     EkzPropertyBindings() : mKey(nullptr), mInfoChanges(0) {}

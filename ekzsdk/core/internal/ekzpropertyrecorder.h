@@ -7,6 +7,7 @@
 #include <cstddef>
 
 class EkzProperty;
+class EkzFixedProperty;
 
 // Notes which properties inside an object's record are assigned while its class constructs its
 // properties, so that the object model can give later objects of the class the same handles
@@ -25,10 +26,19 @@ public:
     static void NoteAssigned(const EkzProperty* pProperty)
     {
         if (sCurrent)
-            sCurrent->Note(pProperty);
+            sCurrent->Note(pProperty, sizeof(EkzUInt64), 0);
+    }
+    static void NoteAssigned(const EkzFixedProperty* pMember)
+    {
+        if (sCurrent)
+            sCurrent->Note(pMember, sizeof(EkzUInt32), kFixedMember);
     }
 
-    // The offsets of the assigned properties in the record, each once, in the order first met.
+    // Marks the offsets of fixed property members among those noted.
+    static const EkzUInt32 kFixedMember = 0x80000000u;
+
+    // The offsets of the assigned properties in the record, each once, in the order first met,
+    // those of fixed property members marked.
     const EkzArray<EkzUInt32>& GetOffsets() const { return mOffsets; }
     // Ran out of memory while noting: the offsets are incomplete.
     bool HasFailed() const { return mFailed; }
@@ -40,7 +50,7 @@ public:
     static int sMismatches;
 
 private:
-    void Note(const EkzProperty* pProperty);
+    void Note(const void* pProperty, size_t pSize, EkzUInt32 pMark);
 
     static EkzPropertyRecorder* sCurrent;
 

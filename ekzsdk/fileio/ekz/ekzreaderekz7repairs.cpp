@@ -205,7 +205,7 @@ void EkzReadRepairs::LinkProducerCameraPositions(EkzScene& pScene)
     {
         EkzNode* lNode = lCamera ? lCamera->GetNode(0) : nullptr;
         if (lNode && !lNode->LclTranslation.GetCurveNode(false))
-            lNode->LclTranslation.EkzProperty::operator=(lCamera->Position);
+            lNode->LclTranslation = static_cast<const EkzProperty&>(lCamera->Position);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -112,32 +113,38 @@ const EkzUInt32 kNotListed = 0xFFFFFFFFu;
 // The three properties of one limit, in the order the node writes them.
 struct LimitProperties
 {
-    EkzPropertyT<bool>* mActive;
-    EkzPropertyT<bool>* mMinActive[3];
-    EkzPropertyT<bool>* mMaxActive[3];
-    EkzPropertyT<EkzDouble3>* mMin;
-    EkzPropertyT<EkzDouble3>* mMax;
+    EkzFixedPropertyT<bool>* mActive;
+    EkzFixedPropertyT<bool>* mMinActive[3];
+    EkzFixedPropertyT<bool>* mMaxActive[3];
+    EkzFixedPropertyT<EkzDouble3>* mMin;
+    EkzFixedPropertyT<EkzDouble3>* mMax;
 };
 
 // The node's limit properties for translation, rotation and scaling, in that order.
 struct NodeLimitProperties
 {
     explicit NodeLimitProperties(EkzNode& pNode)
-        : mChannels{{&pNode.TranslationActive,
-                     {&pNode.TranslationMinX, &pNode.TranslationMinY, &pNode.TranslationMinZ},
-                     {&pNode.TranslationMaxX, &pNode.TranslationMaxY, &pNode.TranslationMaxZ},
-                     &pNode.TranslationMin,
-                     &pNode.TranslationMax},
-                    {&pNode.RotationActive,
-                     {&pNode.RotationMinX, &pNode.RotationMinY, &pNode.RotationMinZ},
-                     {&pNode.RotationMaxX, &pNode.RotationMaxY, &pNode.RotationMaxZ},
-                     &pNode.RotationMin,
-                     &pNode.RotationMax},
-                    {&pNode.ScalingActive,
-                     {&pNode.ScalingMinX, &pNode.ScalingMinY, &pNode.ScalingMinZ},
-                     {&pNode.ScalingMaxX, &pNode.ScalingMaxY, &pNode.ScalingMaxZ},
-                     &pNode.ScalingMin,
-                     &pNode.ScalingMax}},
+        : mChannels{{std::addressof(pNode.TranslationActive),
+                     {std::addressof(pNode.TranslationMinX), std::addressof(pNode.TranslationMinY),
+                      std::addressof(pNode.TranslationMinZ)},
+                     {std::addressof(pNode.TranslationMaxX), std::addressof(pNode.TranslationMaxY),
+                      std::addressof(pNode.TranslationMaxZ)},
+                     std::addressof(pNode.TranslationMin),
+                     std::addressof(pNode.TranslationMax)},
+                    {std::addressof(pNode.RotationActive),
+                     {std::addressof(pNode.RotationMinX), std::addressof(pNode.RotationMinY),
+                      std::addressof(pNode.RotationMinZ)},
+                     {std::addressof(pNode.RotationMaxX), std::addressof(pNode.RotationMaxY),
+                      std::addressof(pNode.RotationMaxZ)},
+                     std::addressof(pNode.RotationMin),
+                     std::addressof(pNode.RotationMax)},
+                    {std::addressof(pNode.ScalingActive),
+                     {std::addressof(pNode.ScalingMinX), std::addressof(pNode.ScalingMinY),
+                      std::addressof(pNode.ScalingMinZ)},
+                     {std::addressof(pNode.ScalingMaxX), std::addressof(pNode.ScalingMaxY),
+                      std::addressof(pNode.ScalingMaxZ)},
+                     std::addressof(pNode.ScalingMin),
+                     std::addressof(pNode.ScalingMax)}},
           mTransform(pNode.GetTransform())
     {
     }
@@ -1463,7 +1470,7 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
 
 namespace
 {
-void SetTargetOf(EkzProperty& pProperty, EkzNode* pNode)
+void SetTargetOf(EkzProperty pProperty, EkzNode* pNode)
 {
     if (!pProperty.NotifySetRequest())
         return;
@@ -1485,12 +1492,12 @@ EkzNode* GetTargetOf(const EkzProperty& pProperty)
 
 void EkzNode::SetTarget(EkzNode* pNode)
 {
-    SetTargetOf(LookAtProperty, pNode);
+    SetTargetOf(LookAtProperty.GetProperty(), pNode);
 }
 
 EkzNode* EkzNode::GetTarget() const
 {
-    return GetTargetOf(LookAtProperty);
+    return GetTargetOf(LookAtProperty.GetProperty());
 }
 
 EkzNode::TargetVectors& EkzNode::MakeTargetVectors()
@@ -1512,12 +1519,12 @@ EkzVector4 EkzNode::GetPostTargetRotation() const
 
 void EkzNode::SetTargetUp(EkzNode* pNode)
 {
-    SetTargetOf(UpVectorProperty, pNode);
+    SetTargetOf(UpVectorProperty.GetProperty(), pNode);
 }
 
 EkzNode* EkzNode::GetTargetUp() const
 {
-    return GetTargetOf(UpVectorProperty);
+    return GetTargetOf(UpVectorProperty.GetProperty());
 }
 
 void EkzNode::SetTargetUpVector(EkzVector4 pVector)
@@ -1738,7 +1745,7 @@ EkzNode* EkzNode::DeepCloneWithNodeAttributes()
     struct Target
     {
         EkzNode* mNode;
-        EkzPropertyT<EkzObject*> EkzNode::*mProperty;
+        EkzFixedPropertyT<EkzObject*> EkzNode::*mProperty;
     };
     const Target lTargets[] = {{GetTarget(), &EkzNode::LookAtProperty},
                                {GetTargetUp(), &EkzNode::UpVectorProperty}};
@@ -1747,7 +1754,7 @@ EkzNode* EkzNode::DeepCloneWithNodeAttributes()
         if (!lTarget.mNode)
             continue;
         EkzObject* lTargetClone = lTarget.mNode->Clone(eDeepClone, nullptr, nullptr);
-        EkzProperty& lProperty = lClone->*lTarget.mProperty;
+        EkzProperty lProperty = (lClone->*lTarget.mProperty).GetProperty();
         if (lTargetClone && lTargetClone->Is<EkzNode>())
         {
             SetTargetOf(lProperty, static_cast<EkzNode*>(lTargetClone));
@@ -1838,7 +1845,7 @@ EEkzQuatInterpMode EkzNode::GetQuaternionInterpolation(EPivotSet pPivotSet) cons
 
 namespace
 {
-void SetXYZ(EkzPropertyT<double>& pX, EkzPropertyT<double>& pY, EkzPropertyT<double>& pZ,
+void SetXYZ(EkzFixedPropertyT<double>& pX, EkzFixedPropertyT<double>& pY, EkzFixedPropertyT<double>& pZ,
             const EkzVector4& pValue)
 {
     pX.Set(pValue[0]);
@@ -1846,8 +1853,8 @@ void SetXYZ(EkzPropertyT<double>& pX, EkzPropertyT<double>& pY, EkzPropertyT<dou
     pZ.Set(pValue[2]);
 }
 
-EkzVector4 GetXYZ(const EkzPropertyT<double>& pX, const EkzPropertyT<double>& pY,
-                  const EkzPropertyT<double>& pZ)
+EkzVector4 GetXYZ(const EkzFixedPropertyT<double>& pX, const EkzFixedPropertyT<double>& pY,
+                  const EkzFixedPropertyT<double>& pZ)
 {
     return EkzVector4(pX.Get(), pY.Get(), pZ.Get(), 0.0);
 }
@@ -2116,15 +2123,17 @@ bool EkzNode::IsPivotOrLimitProperty(const int* pIds, int pCount)
     if (pCount <= 0)
         return false;
     const NodeLimitProperties lLimits(*this);
-    const EkzProperty* lPivots[] = {&RotationOffset,       &RotationPivot,     &ScalingOffset,
-                                    &ScalingPivot,         &PreRotation,       &PostRotation,
-                                    &GeometricTranslation, &GeometricRotation, &GeometricScaling,
-                                    &RotationOrder,        &QuaternionInterpolate,
-                                    &RotationSpaceForLimitOnly};
+    const EkzFixedProperty* lPivots[] = {
+        std::addressof(RotationOffset),        std::addressof(RotationPivot),
+        std::addressof(ScalingOffset),         std::addressof(ScalingPivot),
+        std::addressof(PreRotation),           std::addressof(PostRotation),
+        std::addressof(GeometricTranslation),  std::addressof(GeometricRotation),
+        std::addressof(GeometricScaling),      std::addressof(RotationOrder),
+        std::addressof(QuaternionInterpolate), std::addressof(RotationSpaceForLimitOnly)};
     // The ids of what the step reads; a record sets only a few properties.
     int lRead[sizeof(lPivots) / sizeof(lPivots[0]) + 3 * 9];
     int lCount = 0;
-    for (const EkzProperty* lProperty : lPivots)
+    for (const EkzFixedProperty* lProperty : lPivots)
         lRead[lCount++] = lProperty->GetPropertyHandle().GetId();
     for (const LimitProperties& lChannel : lLimits.mChannels)
     {
@@ -2232,9 +2241,9 @@ void EkzNode::ResetLimitsRecursive(EkzNode* pNode)
             // Scaling limits reset to one, translation and rotation limits to zero.
             const EkzDouble3& lValue = i == 2 ? lOne : lZero;
             lChannel.mActive->Set(false);
-            for (EkzPropertyT<bool>* lFlag : lChannel.mMaxActive)
+            for (EkzFixedPropertyT<bool>* lFlag : lChannel.mMaxActive)
                 lFlag->Set(false);
-            for (EkzPropertyT<bool>* lFlag : lChannel.mMinActive)
+            for (EkzFixedPropertyT<bool>* lFlag : lChannel.mMinActive)
                 lFlag->Set(false);
             lChannel.mMax->Set(lValue);
             lChannel.mMin->Set(lValue);

@@ -6,6 +6,7 @@
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/core/ekzfixedproperty.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
@@ -522,79 +523,79 @@ public:
                                       bool pCullBackface = false, const EkzTime& pTime = EKZSDK_TIME_INFINITE);
 
     // -----------------------------------------------------------------------------------------
-    // Properties, in declaration order.
+    // Properties, in declaration order; each keeps only an id until it is needed as a handle.
 
-    EkzPropertyT<EkzDouble3> LclTranslation;
-    EkzPropertyT<EkzDouble3> LclRotation;
-    EkzPropertyT<EkzDouble3> LclScaling;
-    EkzPropertyT<double> Visibility;
-    EkzPropertyT<bool> VisibilityInheritance;
-    EkzPropertyT<EEkzQuatInterpMode> QuaternionInterpolate;
-    EkzPropertyT<EkzDouble3> RotationOffset;
-    EkzPropertyT<EkzDouble3> RotationPivot;
-    EkzPropertyT<EkzDouble3> ScalingOffset;
-    EkzPropertyT<EkzDouble3> ScalingPivot;
-    EkzPropertyT<bool> TranslationActive;
-    EkzPropertyT<EkzDouble3> TranslationMin;
-    EkzPropertyT<EkzDouble3> TranslationMax;
-    EkzPropertyT<bool> TranslationMinX;
-    EkzPropertyT<bool> TranslationMinY;
-    EkzPropertyT<bool> TranslationMinZ;
-    EkzPropertyT<bool> TranslationMaxX;
-    EkzPropertyT<bool> TranslationMaxY;
-    EkzPropertyT<bool> TranslationMaxZ;
-    EkzPropertyT<EkzEuler::EOrder> RotationOrder;
-    EkzPropertyT<bool> RotationSpaceForLimitOnly;
-    EkzPropertyT<double> RotationStiffnessX;
-    EkzPropertyT<double> RotationStiffnessY;
-    EkzPropertyT<double> RotationStiffnessZ;
-    EkzPropertyT<double> AxisLen;
-    EkzPropertyT<EkzDouble3> PreRotation;
-    EkzPropertyT<EkzDouble3> PostRotation;
-    EkzPropertyT<bool> RotationActive;
-    EkzPropertyT<EkzDouble3> RotationMin;
-    EkzPropertyT<EkzDouble3> RotationMax;
-    EkzPropertyT<bool> RotationMinX;
-    EkzPropertyT<bool> RotationMinY;
-    EkzPropertyT<bool> RotationMinZ;
-    EkzPropertyT<bool> RotationMaxX;
-    EkzPropertyT<bool> RotationMaxY;
-    EkzPropertyT<bool> RotationMaxZ;
-    EkzPropertyT<EkzTransform::EInheritType> InheritType;
-    EkzPropertyT<bool> ScalingActive;
-    EkzPropertyT<EkzDouble3> ScalingMin;
-    EkzPropertyT<EkzDouble3> ScalingMax;
-    EkzPropertyT<bool> ScalingMinX;
-    EkzPropertyT<bool> ScalingMinY;
-    EkzPropertyT<bool> ScalingMinZ;
-    EkzPropertyT<bool> ScalingMaxX;
-    EkzPropertyT<bool> ScalingMaxY;
-    EkzPropertyT<bool> ScalingMaxZ;
-    EkzPropertyT<EkzDouble3> GeometricTranslation;
-    EkzPropertyT<EkzDouble3> GeometricRotation;
-    EkzPropertyT<EkzDouble3> GeometricScaling;
-    EkzPropertyT<double> MinDampRangeX;
-    EkzPropertyT<double> MinDampRangeY;
-    EkzPropertyT<double> MinDampRangeZ;
-    EkzPropertyT<double> MaxDampRangeX;
-    EkzPropertyT<double> MaxDampRangeY;
-    EkzPropertyT<double> MaxDampRangeZ;
-    EkzPropertyT<double> MinDampStrengthX;
-    EkzPropertyT<double> MinDampStrengthY;
-    EkzPropertyT<double> MinDampStrengthZ;
-    EkzPropertyT<double> MaxDampStrengthX;
-    EkzPropertyT<double> MaxDampStrengthY;
-    EkzPropertyT<double> MaxDampStrengthZ;
-    EkzPropertyT<double> PreferedAngleX;
-    EkzPropertyT<double> PreferedAngleY;
-    EkzPropertyT<double> PreferedAngleZ;
-    EkzPropertyT<EkzObject*> LookAtProperty;
-    EkzPropertyT<EkzObject*> UpVectorProperty;
-    EkzPropertyT<bool> Show;
-    EkzPropertyT<bool> NegativePercentShapeSupport;
-    EkzPropertyT<int> DefaultAttributeIndex;
-    EkzPropertyT<bool> Freeze;
-    EkzPropertyT<bool> LODBox;
+    EkzFixedPropertyT<EkzDouble3> LclTranslation{this};
+    EkzFixedPropertyT<EkzDouble3> LclRotation{this};
+    EkzFixedPropertyT<EkzDouble3> LclScaling{this};
+    EkzFixedPropertyT<double> Visibility{this};
+    EkzFixedPropertyT<bool> VisibilityInheritance{this};
+    EkzFixedPropertyT<EEkzQuatInterpMode> QuaternionInterpolate{this};
+    EkzFixedPropertyT<EkzDouble3> RotationOffset{this};
+    EkzFixedPropertyT<EkzDouble3> RotationPivot{this};
+    EkzFixedPropertyT<EkzDouble3> ScalingOffset{this};
+    EkzFixedPropertyT<EkzDouble3> ScalingPivot{this};
+    EkzFixedPropertyT<bool> TranslationActive{this};
+    EkzFixedPropertyT<EkzDouble3> TranslationMin{this};
+    EkzFixedPropertyT<EkzDouble3> TranslationMax{this};
+    EkzFixedPropertyT<bool> TranslationMinX{this};
+    EkzFixedPropertyT<bool> TranslationMinY{this};
+    EkzFixedPropertyT<bool> TranslationMinZ{this};
+    EkzFixedPropertyT<bool> TranslationMaxX{this};
+    EkzFixedPropertyT<bool> TranslationMaxY{this};
+    EkzFixedPropertyT<bool> TranslationMaxZ{this};
+    EkzFixedPropertyT<EkzEuler::EOrder> RotationOrder{this};
+    EkzFixedPropertyT<bool> RotationSpaceForLimitOnly{this};
+    EkzFixedPropertyT<double> RotationStiffnessX{this};
+    EkzFixedPropertyT<double> RotationStiffnessY{this};
+    EkzFixedPropertyT<double> RotationStiffnessZ{this};
+    EkzFixedPropertyT<double> AxisLen{this};
+    EkzFixedPropertyT<EkzDouble3> PreRotation{this};
+    EkzFixedPropertyT<EkzDouble3> PostRotation{this};
+    EkzFixedPropertyT<bool> RotationActive{this};
+    EkzFixedPropertyT<EkzDouble3> RotationMin{this};
+    EkzFixedPropertyT<EkzDouble3> RotationMax{this};
+    EkzFixedPropertyT<bool> RotationMinX{this};
+    EkzFixedPropertyT<bool> RotationMinY{this};
+    EkzFixedPropertyT<bool> RotationMinZ{this};
+    EkzFixedPropertyT<bool> RotationMaxX{this};
+    EkzFixedPropertyT<bool> RotationMaxY{this};
+    EkzFixedPropertyT<bool> RotationMaxZ{this};
+    EkzFixedPropertyT<EkzTransform::EInheritType> InheritType{this};
+    EkzFixedPropertyT<bool> ScalingActive{this};
+    EkzFixedPropertyT<EkzDouble3> ScalingMin{this};
+    EkzFixedPropertyT<EkzDouble3> ScalingMax{this};
+    EkzFixedPropertyT<bool> ScalingMinX{this};
+    EkzFixedPropertyT<bool> ScalingMinY{this};
+    EkzFixedPropertyT<bool> ScalingMinZ{this};
+    EkzFixedPropertyT<bool> ScalingMaxX{this};
+    EkzFixedPropertyT<bool> ScalingMaxY{this};
+    EkzFixedPropertyT<bool> ScalingMaxZ{this};
+    EkzFixedPropertyT<EkzDouble3> GeometricTranslation{this};
+    EkzFixedPropertyT<EkzDouble3> GeometricRotation{this};
+    EkzFixedPropertyT<EkzDouble3> GeometricScaling{this};
+    EkzFixedPropertyT<double> MinDampRangeX{this};
+    EkzFixedPropertyT<double> MinDampRangeY{this};
+    EkzFixedPropertyT<double> MinDampRangeZ{this};
+    EkzFixedPropertyT<double> MaxDampRangeX{this};
+    EkzFixedPropertyT<double> MaxDampRangeY{this};
+    EkzFixedPropertyT<double> MaxDampRangeZ{this};
+    EkzFixedPropertyT<double> MinDampStrengthX{this};
+    EkzFixedPropertyT<double> MinDampStrengthY{this};
+    EkzFixedPropertyT<double> MinDampStrengthZ{this};
+    EkzFixedPropertyT<double> MaxDampStrengthX{this};
+    EkzFixedPropertyT<double> MaxDampStrengthY{this};
+    EkzFixedPropertyT<double> MaxDampStrengthZ{this};
+    EkzFixedPropertyT<double> PreferedAngleX{this};
+    EkzFixedPropertyT<double> PreferedAngleY{this};
+    EkzFixedPropertyT<double> PreferedAngleZ{this};
+    EkzFixedPropertyT<EkzObject*> LookAtProperty{this};
+    EkzFixedPropertyT<EkzObject*> UpVectorProperty{this};
+    EkzFixedPropertyT<bool> Show{this};
+    EkzFixedPropertyT<bool> NegativePercentShapeSupport{this};
+    EkzFixedPropertyT<int> DefaultAttributeIndex{this};
+    EkzFixedPropertyT<bool> Freeze{this};
+    EkzFixedPropertyT<bool> LODBox{this};
 
     // The legacy-inherit mark: set by the native readers on the nodes of old files; the scene's
     // inherit-type repair only changes such nodes.

@@ -1,6 +1,7 @@
 #ifndef EKZSDK_SCENE_GEOMETRY_EKZNODEATTRIBUTE_H
 #define EKZSDK_SCENE_GEOMETRY_EKZNODEATTRIBUTE_H
 
+#include "ekzsdk/core/ekzfixedproperty.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/math/ekzvectortypes.h"
@@ -55,7 +56,7 @@ public:
     // Appended after the object's virtual operations; the base is of no known kind.
     virtual EType GetAttributeType() const;
 
-    EkzPropertyT<EkzDouble3> Color;
+    EkzFixedPropertyT<EkzDouble3> Color{this};
 
     // The colour property is always made as "Color"; this only tells the name.
     static const char* sColor;

@@ -31,8 +31,8 @@ public:
     EkzStringList GetTypeFlags() const override;
     EType GetAttributeType() const override;
 
-    EkzPropertyT<double> Size;
-    EkzPropertyT<ELook> Look;
+    EkzFixedPropertyT<double> Size{this};
+    EkzFixedPropertyT<ELook> Look{this};
 
     // The names the next nulls give their properties; a program may rename them.
     static const char* sSize;

@@ -55,8 +55,8 @@ public:
     EkzStringList GetTypeFlags() const override;
     EkzNodeAttribute::EType GetAttributeType() const override;
 
-    EkzPropertyT<double> Size;
-    EkzPropertyT<double> LimbLength;
+    EkzFixedPropertyT<double> Size{this};
+    EkzFixedPropertyT<double> LimbLength{this};
 
     // The names later skeletons give their size and limb-length properties; a host may rename them.
     static const char* sSize;

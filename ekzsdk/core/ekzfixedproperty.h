@@ -1,0 +1,533 @@
+#ifndef EKZSDK_CORE_EKZFIXEDPROPERTY_H
+#define EKZSDK_CORE_EKZFIXEDPROPERTY_H
+
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzproperty.h"
+
+#include <new>
+
+// A fixed property member of an object, used as an EkzPropertyT<T> is: its value, its methods,
+// a reference or an address. Nearly every member names a property of its owner's own page, so
+// a member keeps only its distance from the owner and that id, and makes its handle on each use.
+// Any other handle, and every member somebody took a reference or an address of, lives in a
+// block of the owner's made on first need: the reference then stays the member's for the
+// owner's life, and a handle changed through it is what the member is.
+// A member must be made with its owner: `EkzFixedPropertyT<double> Visibility{this};`.
+class EkzFixedProperty
+{
+public:
+    typedef EkzProperty::EFlags EFlags;
+    typedef EkzProperty::EInheritType EInheritType;
+
+    EkzFixedProperty(const EkzFixedProperty&) = delete;
+
+    // The handle the member is now, as a property.
+    EkzProperty GetProperty() const { return EkzProperty(GetHandle()); }
+    EkzPropertyHandle GetHandle() const
+    {
+        if (mId & kHeld)
+            return HeldHandle();
+        return EkzPropertyHandle(GetOwner()->RootProperty.GetPropertyHandle().GetPage(), mId);
+    }
+    const EkzPropertyHandle GetPropertyHandle() const { return GetHandle(); }
+
+    EkzFixedProperty& operator=(const EkzFixedProperty&) = delete;
+
+    bool IsValid() const { return GetProperty().IsValid(); }
+    EkzObject* GetEkzObject() const { return GetProperty().GetEkzObject(); }
+
+    void* GetUserDataPtr() const { return GetProperty().GetUserDataPtr(); }
+    void SetUserDataPtr(void* pUserData) { GetProperty().SetUserDataPtr(pUserData); }
+    int GetUserTag() const { return GetProperty().GetUserTag(); }
+    void SetUserTag(int pUserTag) { GetProperty().SetUserTag(pUserTag); }
+
+    EkzString GetName() const { return GetProperty().GetName(); }
+    const char* GetNameAsCStr() const { return GetProperty().GetNameAsCStr(); }
+    EkzString GetHierarchicalName() const { return GetProperty().GetHierarchicalName(); }
+    EkzString GetLabel(bool pReturnNameIfEmpty = true) const
+    {
+        return GetProperty().GetLabel(pReturnNameIfEmpty);
+    }
+    void SetLabel(const EkzString& pLabel) { GetProperty().SetLabel(pLabel); }
+    EkzDataType GetPropertyDataType() const { return GetProperty().GetPropertyDataType(); }
+
+    bool ModifyFlag(EFlags pFlag, bool pValue) { return GetProperty().ModifyFlag(pFlag, pValue); }
+    bool GetFlag(EFlags pFlag) const { return GetProperty().GetFlag(pFlag); }
+    EFlags GetFlags() const { return GetProperty().GetFlags(); }
+    EInheritType GetFlagInheritType(EFlags pFlag) const { return GetProperty().GetFlagInheritType(pFlag); }
+    bool SetFlagInheritType(EFlags pFlag, EInheritType pType)
+    {
+        return GetProperty().SetFlagInheritType(pFlag, pType);
+    }
+    bool ModifiedFlag(EFlags pFlag) const { return GetProperty().ModifiedFlag(pFlag); }
+
+    EInheritType GetValueInheritType() const { return GetProperty().GetValueInheritType(); }
+    bool SetValueInheritType(EInheritType pType) { return GetProperty().SetValueInheritType(pType); }
+    bool Modified() const { return GetProperty().Modified(); }
+
+    bool SupportSetLimitAsDouble() const { return GetProperty().SupportSetLimitAsDouble(); }
+    bool SetMinLimit(double pMin) { return GetProperty().SetMinLimit(pMin); }
+    bool HasMinLimit() const { return GetProperty().HasMinLimit(); }
+    double GetMinLimit() const { return GetProperty().GetMinLimit(); }
+    bool SetMaxLimit(double pMax) { return GetProperty().SetMaxLimit(pMax); }
+    bool HasMaxLimit() const { return GetProperty().HasMaxLimit(); }
+    double GetMaxLimit() const { return GetProperty().GetMaxLimit(); }
+    bool SetLimits(double pMin, double pMax) { return GetProperty().SetLimits(pMin, pMax); }
+
+    int AddEnumValue(const char* pStringValue) { return GetProperty().AddEnumValue(pStringValue); }
+    void InsertEnumValue(int pIndex, const char* pStringValue)
+    {
+        GetProperty().InsertEnumValue(pIndex, pStringValue);
+    }
+    int GetEnumCount() const { return GetProperty().GetEnumCount(); }
+    void SetEnumValue(int pIndex, const char* pStringValue)
+    {
+        GetProperty().SetEnumValue(pIndex, pStringValue);
+    }
+    void RemoveEnumValue(int pIndex) { GetProperty().RemoveEnumValue(pIndex); }
+    const char* GetEnumValue(int pIndex) const { return GetProperty().GetEnumValue(pIndex); }
+    void SetEnumValues(const char* const* pValues, int pCount)
+    {
+        GetProperty().SetEnumValues(pValues, pCount);
+    }
+
+    bool Set(const void* pValue, const EEkzType& pValueType, bool pCheckValueEquality = true)
+    {
+        return GetProperty().Set(pValue, pValueType, pCheckValueEquality);
+    }
+    bool Get(void* pValue, const EEkzType& pValueType) const { return GetProperty().Get(pValue, pValueType); }
+    bool GetTextEquals(const char* pText, bool& pEqual) const
+    {
+        return GetProperty().GetTextEquals(pText, pEqual);
+    }
+    bool NotifySetRequest() { return GetProperty().NotifySetRequest(); }
+    bool NotifySet() { return GetProperty().NotifySet(); }
+    bool NotifyGet() const { return GetProperty().NotifyGet(); }
+    bool CopyValue(const EkzProperty& pProperty) { return GetProperty().CopyValue(pProperty); }
+    bool CompareValue(const EkzProperty& pProperty) const { return GetProperty().CompareValue(pProperty); }
+
+    EkzProperty Find(const char* pName, const EkzDataType& pDataType, bool pCaseSensitive = true) const
+    {
+        return GetProperty().Find(pName, pDataType, pCaseSensitive);
+    }
+    EkzProperty Find(const char* pName, bool pCaseSensitive = true) const
+    {
+        return GetProperty().Find(pName, pCaseSensitive);
+    }
+    EkzProperty FindHierarchical(const char* pName, bool pCaseSensitive = true) const
+    {
+        return GetProperty().FindHierarchical(pName, pCaseSensitive);
+    }
+    EkzProperty GetFirstDescendent() const { return GetProperty().GetFirstDescendent(); }
+    EkzProperty GetNextDescendent(const EkzProperty& pProperty) const
+    {
+        return GetProperty().GetNextDescendent(pProperty);
+    }
+    EkzProperty GetParent() const { return GetProperty().GetParent(); }
+    EkzProperty GetChild() const { return GetProperty().GetChild(); }
+    EkzProperty GetSibling() const { return GetProperty().GetSibling(); }
+    bool IsChildOf(const EkzProperty& pParent) const { return GetProperty().IsChildOf(pParent); }
+    bool IsDescendentOf(const EkzProperty& pAncestor) const
+    {
+        return GetProperty().IsDescendentOf(pAncestor);
+    }
+
+    void BeginCreateOrFindProperty() { GetProperty().BeginCreateOrFindProperty(); }
+    void EndCreateOrFindProperty() { GetProperty().EndCreateOrFindProperty(); }
+
+    // The member forgets a property it destroys, as a handle does.
+    bool Destroy()
+    {
+        EkzProperty lProperty = GetProperty();
+        const bool lDone = lProperty.Destroy();
+        if (lDone)
+            SetWithoutEntry(lProperty.GetPropertyHandle());
+        return lDone;
+    }
+    bool DestroyRecursively()
+    {
+        EkzProperty lProperty = GetProperty();
+        const bool lDone = lProperty.DestroyRecursively();
+        if (lDone)
+            SetWithoutEntry(lProperty.GetPropertyHandle());
+        return lDone;
+    }
+    bool DestroyChildren() { return GetProperty().DestroyChildren(); }
+
+    EkzAnimEvaluator* GetAnimationEvaluator() const { return GetProperty().GetAnimationEvaluator(); }
+    EkzPropertyValue& EvaluateValue(const EkzTime& pTime = EKZSDK_TIME_INFINITE, bool pForceEval = false)
+    {
+        return GetProperty().EvaluateValue(pTime, pForceEval);
+    }
+    template <typename V>
+    V EvaluateValue(const EkzTime& pTime = EKZSDK_TIME_INFINITE, bool pForceEval = false)
+    {
+        return GetProperty().EvaluateValue<V>(pTime, pForceEval);
+    }
+    EkzAnimCurveNode* CreateCurveNode(EkzAnimLayer* pAnimLayer = nullptr)
+    {
+        return GetProperty().CreateCurveNode(pAnimLayer);
+    }
+    EkzAnimCurveNode* GetCurveNode(bool pCreate = false) { return GetProperty().GetCurveNode(pCreate); }
+    EkzAnimCurveNode* GetCurveNode(EkzAnimStack* pAnimStack, bool pCreate = false)
+    {
+        return GetProperty().GetCurveNode(pAnimStack, pCreate);
+    }
+    EkzAnimCurveNode* GetCurveNode(EkzAnimLayer* pAnimLayer, bool pCreate = false)
+    {
+        return GetProperty().GetCurveNode(pAnimLayer, pCreate);
+    }
+    EkzAnimCurve* GetCurve(EkzAnimLayer* pAnimLayer, bool pCreate = false)
+    {
+        return GetProperty().GetCurve(pAnimLayer, pCreate);
+    }
+    EkzAnimCurve* GetCurve(EkzAnimLayer* pAnimLayer, const char* pChannel, bool pCreate = false)
+    {
+        return GetProperty().GetCurve(pAnimLayer, pChannel, pCreate);
+    }
+    EkzAnimCurve* GetCurve(EkzAnimLayer* pAnimLayer, const char* pName, const char* pChannel,
+                           bool pCreate = false)
+    {
+        return GetProperty().GetCurve(pAnimLayer, pName, pChannel, pCreate);
+    }
+    bool IsAnimated(EkzAnimLayer* pAnimLayer = nullptr) const { return GetProperty().IsAnimated(pAnimLayer); }
+
+    bool ConnectSrc(const EkzProperty& pProperty, EkzConnection::EType pType = EkzConnection::eNone)
+    {
+        return GetProperty().ConnectSrc(pProperty, pType);
+    }
+    bool DisconnectSrc(const EkzProperty& pProperty) { return GetProperty().DisconnectSrc(pProperty); }
+    bool DisconnectAllSrc() { return GetProperty().DisconnectAllSrc(); }
+    bool DisconnectAllSrc(const EkzCriteria& pCriteria) { return GetProperty().DisconnectAllSrc(pCriteria); }
+    bool IsConnectedSrc(const EkzProperty& pProperty) const
+    {
+        return GetProperty().IsConnectedSrc(pProperty);
+    }
+    int GetSrcCount() const { return GetProperty().GetSrcCount(); }
+    int GetSrcCount(const EkzCriteria& pCriteria) const { return GetProperty().GetSrcCount(pCriteria); }
+    EkzProperty GetSrc(int pIndex = 0) const { return GetProperty().GetSrc(pIndex); }
+    EkzProperty GetSrc(const EkzCriteria& pCriteria, int pIndex = 0) const
+    {
+        return GetProperty().GetSrc(pCriteria, pIndex);
+    }
+    EkzProperty FindSrc(const EkzCriteria& pCriteria, const char* pName, int pStartIndex = 0) const
+    {
+        return GetProperty().FindSrc(pCriteria, pName, pStartIndex);
+    }
+
+    bool ConnectDst(const EkzProperty& pProperty, EkzConnection::EType pType = EkzConnection::eNone)
+    {
+        return GetProperty().ConnectDst(pProperty, pType);
+    }
+    bool DisconnectDst(const EkzProperty& pProperty) { return GetProperty().DisconnectDst(pProperty); }
+    bool DisconnectAllDst() { return GetProperty().DisconnectAllDst(); }
+    bool DisconnectAllDst(const EkzCriteria& pCriteria) { return GetProperty().DisconnectAllDst(pCriteria); }
+    bool IsConnectedDst(const EkzProperty& pProperty) const
+    {
+        return GetProperty().IsConnectedDst(pProperty);
+    }
+    int GetDstCount() const { return GetProperty().GetDstCount(); }
+    int GetDstCount(const EkzCriteria& pCriteria) const { return GetProperty().GetDstCount(pCriteria); }
+    EkzProperty GetDst(int pIndex = 0) const { return GetProperty().GetDst(pIndex); }
+    EkzProperty GetDst(const EkzCriteria& pCriteria, int pIndex = 0) const
+    {
+        return GetProperty().GetDst(pCriteria, pIndex);
+    }
+    EkzProperty FindDst(const EkzCriteria& pCriteria, const char* pName, int pStartIndex = 0) const
+    {
+        return GetProperty().FindDst(pCriteria, pName, pStartIndex);
+    }
+
+    void ClearConnectCache() { GetProperty().ClearConnectCache(); }
+
+    bool ConnectSrcObject(EkzObject* pObject, EkzConnection::EType pType = EkzConnection::eNone)
+    {
+        return GetProperty().ConnectSrcObject(pObject, pType);
+    }
+    bool IsConnectedSrcObject(const EkzObject* pObject) const
+    {
+        return GetProperty().IsConnectedSrcObject(pObject);
+    }
+    bool DisconnectSrcObject(EkzObject* pObject) { return GetProperty().DisconnectSrcObject(pObject); }
+    bool DisconnectAllSrcObject() { return GetProperty().DisconnectAllSrcObject(); }
+    bool DisconnectAllSrcObject(const EkzCriteria& pCriteria)
+    {
+        return GetProperty().DisconnectAllSrcObject(pCriteria);
+    }
+    int GetSrcObjectCount() const { return GetProperty().GetSrcObjectCount(); }
+    int GetSrcObjectCount(const EkzCriteria& pCriteria) const
+    {
+        return GetProperty().GetSrcObjectCount(pCriteria);
+    }
+    EkzObject* GetSrcObject(int pIndex = 0) const { return GetProperty().GetSrcObject(pIndex); }
+    EkzObject* GetSrcObject(const EkzCriteria& pCriteria, int pIndex = 0) const
+    {
+        return GetProperty().GetSrcObject(pCriteria, pIndex);
+    }
+    void AppendSrcObjects(const EkzCriteria& pCriteria, EkzArray<EkzObject*>& pObjects) const
+    {
+        GetProperty().AppendSrcObjects(pCriteria, pObjects);
+    }
+    void AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const
+    {
+        GetProperty().AppendSrcObjectsOfClass(pClassId, pObjects);
+    }
+    void AppendSrcObjectsUnread(EkzArray<EkzObject*>& pObjects) const
+    {
+        GetProperty().AppendSrcObjectsUnread(pObjects);
+    }
+    bool HasSrcObjectOfClass(const EkzClassId& pClassId) const
+    {
+        return GetProperty().HasSrcObjectOfClass(pClassId);
+    }
+    EkzObject* GetLastSrcObjectOfClass(const EkzClassId& pClassId) const
+    {
+        return GetProperty().GetLastSrcObjectOfClass(pClassId);
+    }
+    int GetDstObjectCountOfClass(const EkzClassId& pClassId) const
+    {
+        return GetProperty().GetDstObjectCountOfClass(pClassId);
+    }
+    void AppendDstObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const
+    {
+        GetProperty().AppendDstObjectsOfClass(pClassId, pObjects);
+    }
+    EkzObject* GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const
+    {
+        return GetProperty().GetDstObjectOfClass(pClassId, pIndex);
+    }
+    int GetSrcObjectCountOfClass(const EkzClassId& pClassId) const
+    {
+        return GetProperty().GetSrcObjectCountOfClass(pClassId);
+    }
+    EkzObject* GetSrcObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const
+    {
+        return GetProperty().GetSrcObjectOfClass(pClassId, pIndex);
+    }
+    int GetSrcCountDirect() const { return GetProperty().GetSrcCountDirect(); }
+    void AppendSrcPropertyHandles(EkzArray<EkzPropertyHandle>& pHandles) const
+    {
+        GetProperty().AppendSrcPropertyHandles(pHandles);
+    }
+    void AppendDstPropertyHandles(EkzArray<EkzPropertyHandle>& pHandles) const
+    {
+        GetProperty().AppendDstPropertyHandles(pHandles);
+    }
+    EkzObject* FindSrcObject(const char* pName, int pStartIndex = 0) const
+    {
+        return GetProperty().FindSrcObject(pName, pStartIndex);
+    }
+    EkzObject* FindSrcObject(const EkzCriteria& pCriteria, const char* pName, int pStartIndex = 0) const
+    {
+        return GetProperty().FindSrcObject(pCriteria, pName, pStartIndex);
+    }
+
+    bool ConnectDstObject(EkzObject* pObject, EkzConnection::EType pType = EkzConnection::eNone)
+    {
+        return GetProperty().ConnectDstObject(pObject, pType);
+    }
+    bool IsConnectedDstObject(const EkzObject* pObject) const
+    {
+        return GetProperty().IsConnectedDstObject(pObject);
+    }
+    bool DisconnectDstObject(EkzObject* pObject) { return GetProperty().DisconnectDstObject(pObject); }
+    bool DisconnectAllDstObject() { return GetProperty().DisconnectAllDstObject(); }
+    bool DisconnectAllDstObject(const EkzCriteria& pCriteria)
+    {
+        return GetProperty().DisconnectAllDstObject(pCriteria);
+    }
+    int GetDstObjectCount() const { return GetProperty().GetDstObjectCount(); }
+    int GetDstObjectCount(const EkzCriteria& pCriteria) const
+    {
+        return GetProperty().GetDstObjectCount(pCriteria);
+    }
+    EkzObject* GetDstObject(int pIndex = 0) const { return GetProperty().GetDstObject(pIndex); }
+    EkzObject* GetDstObject(const EkzCriteria& pCriteria, int pIndex = 0) const
+    {
+        return GetProperty().GetDstObject(pCriteria, pIndex);
+    }
+    EkzObject* FindDstObject(const char* pName, int pStartIndex = 0) const
+    {
+        return GetProperty().FindDstObject(pName, pStartIndex);
+    }
+    EkzObject* FindDstObject(const EkzCriteria& pCriteria, const char* pName, int pStartIndex = 0) const
+    {
+        return GetProperty().FindDstObject(pCriteria, pName, pStartIndex);
+    }
+
+    bool ConnectSrcProperty(const EkzProperty& pProperty)
+    {
+        return GetProperty().ConnectSrcProperty(pProperty);
+    }
+    bool IsConnectedSrcProperty(const EkzProperty& pProperty) const
+    {
+        return GetProperty().IsConnectedSrcProperty(pProperty);
+    }
+    bool DisconnectSrcProperty(const EkzProperty& pProperty)
+    {
+        return GetProperty().DisconnectSrcProperty(pProperty);
+    }
+    int GetSrcPropertyCount() const { return GetProperty().GetSrcPropertyCount(); }
+    EkzProperty GetSrcProperty(int pIndex = 0) const { return GetProperty().GetSrcProperty(pIndex); }
+    EkzProperty FindSrcProperty(const char* pName, int pStartIndex = 0) const
+    {
+        return GetProperty().FindSrcProperty(pName, pStartIndex);
+    }
+
+    bool ConnectDstProperty(const EkzProperty& pProperty)
+    {
+        return GetProperty().ConnectDstProperty(pProperty);
+    }
+    bool IsConnectedDstProperty(const EkzProperty& pProperty) const
+    {
+        return GetProperty().IsConnectedDstProperty(pProperty);
+    }
+    bool DisconnectDstProperty(const EkzProperty& pProperty)
+    {
+        return GetProperty().DisconnectDstProperty(pProperty);
+    }
+    int GetDstPropertyCount() const { return GetProperty().GetDstPropertyCount(); }
+    EkzProperty GetDstProperty(int pIndex = 0) const { return GetProperty().GetDstProperty(pIndex); }
+    EkzProperty FindDstProperty(const char* pName, int pStartIndex = 0) const
+    {
+        return GetProperty().FindDstProperty(pName, pStartIndex);
+    }
+
+    // Comparisons of handles, whichever side is a member.
+    friend bool operator==(const EkzFixedProperty& pA, const EkzFixedProperty& pB)
+    {
+        return pA.GetHandle() == pB.GetHandle();
+    }
+    friend bool operator==(const EkzFixedProperty& pA, const EkzProperty& pB)
+    {
+        return pA.GetHandle() == pB.GetPropertyHandle();
+    }
+    friend bool operator==(const EkzProperty& pA, const EkzFixedProperty& pB)
+    {
+        return pA.GetPropertyHandle() == pB.GetHandle();
+    }
+    friend bool operator!=(const EkzFixedProperty& pA, const EkzFixedProperty& pB) { return !(pA == pB); }
+    friend bool operator!=(const EkzFixedProperty& pA, const EkzProperty& pB) { return !(pA == pB); }
+    friend bool operator!=(const EkzProperty& pA, const EkzFixedProperty& pB) { return !(pA == pB); }
+
+protected:
+    explicit EkzFixedProperty(const EkzObject* pOwner)
+        : mOffset(static_cast<EkzUInt16>(reinterpret_cast<const char*>(this) -
+                                         reinterpret_cast<const char*>(pOwner))),
+          mId(kHeld)
+    {
+    }
+    ~EkzFixedProperty() {}
+
+    // Tells the recorder, then makes the member pHandle; an odd handle takes a held entry,
+    // made as its typed form by pMake. Throws out of memory.
+    typedef EkzProperty* (*MakeTyped)(void* pStorage, const EkzPropertyHandle& pHandle);
+    void Assign(const EkzPropertyHandle& pHandle, MakeTyped pMake)
+    {
+        NoteAssigned();
+        if (!SetWithoutEntry(pHandle))
+            MakeEntry(pHandle, pMake);
+    }
+    // The member's held property, made on first need as pMake makes it.
+    EkzProperty& Held(MakeTyped pMake) const;
+
+    EkzObject* GetOwner() const
+    {
+        return reinterpret_cast<EkzObject*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - mOffset);
+    }
+
+private:
+    friend class EkzObject;
+
+    // Set on a member whose handle is held, or is the invalid one while none is.
+    static const EkzUInt16 kHeld = 0x8000;
+
+    EkzPropertyHandle HeldHandle() const;
+    // Makes the member pHandle; false, changing nothing, when that needs a held entry and the
+    // member has none yet. Always true for the invalid handle.
+    bool SetWithoutEntry(const EkzPropertyHandle& pHandle);
+    EkzProperty* FindEntry() const;
+    EkzProperty& MakeEntry(const EkzPropertyHandle& pHandle, MakeTyped pMake) const;
+    void NoteAssigned() const;
+    // Whether a member of a fresh owner could be bound to (pPage, pId) without a held entry;
+    // Bind then does it.
+    static bool CanBind(bool pOnPage, int pId) { return pOnPage && pId >= 0 && pId < kHeld; }
+    void Bind(int pId) { mId = static_cast<EkzUInt16>(pId); }
+
+    EkzUInt16 mOffset;
+    EkzUInt16 mId;
+};
+
+// The typed member, in place of an EkzPropertyT<T> member.
+template <typename T> class EkzFixedPropertyT : public EkzFixedProperty
+{
+public:
+    typedef T ValueType;
+    typedef EkzPropertyT<T> PropertyType;
+
+    using EkzFixedProperty::EvaluateValue;
+    using EkzFixedProperty::Get;
+    using EkzFixedProperty::Set;
+
+    explicit EkzFixedPropertyT(const EkzObject* pOwner) : EkzFixedProperty(pOwner) {}
+
+    // The handle as a typed property, made for this use only.
+    PropertyType GetTyped() const { return PropertyType(GetProperty()); }
+
+    // A reference or an address is the member's held property, the same on every call.
+    operator PropertyType&() { return Typed(); }
+    operator const PropertyType&() const { return Typed(); }
+    // A copy as a plain property is a handle made for it, the member keeping nothing.
+    operator EkzProperty() { return GetProperty(); }
+    operator EkzProperty() const { return GetProperty(); }
+    PropertyType* operator&() { return &Typed(); }
+    const PropertyType* operator&() const { return &Typed(); }
+
+    // Assigning a property makes the member that handle, as for EkzPropertyT.
+    EkzFixedPropertyT& operator=(const EkzFixedPropertyT& pProperty)
+    {
+        Assign(pProperty.GetHandle(), &Make);
+        return *this;
+    }
+    EkzFixedPropertyT& operator=(const EkzFixedProperty& pProperty)
+    {
+        Assign(pProperty.GetHandle(), &Make);
+        return *this;
+    }
+    EkzFixedPropertyT& operator=(const EkzProperty& pProperty)
+    {
+        Assign(pProperty.GetPropertyHandle(), &Make);
+        return *this;
+    }
+
+    template <typename... A> EkzFixedPropertyT& StaticInit(A&&... pArgs)
+    {
+        PropertyType lProperty;
+        lProperty.StaticInit(static_cast<A&&>(pArgs)...);
+        // Found before it was given its value: the same handle in either order.
+        Assign(lProperty.GetPropertyHandle(), &Make);
+        return *this;
+    }
+
+    EkzFixedPropertyT& Set(const T& pValue)
+    {
+        GetTyped().Set(pValue);
+        return *this;
+    }
+    EkzFixedPropertyT& operator=(const T& pValue) { return Set(pValue); }
+    T Get() const { return GetTyped().Get(); }
+    operator T() const { return Get(); }
+    T EvaluateValue(const EkzTime& pTime = EKZSDK_TIME_INFINITE, bool pForceEval = false)
+    {
+        return GetTyped().EvaluateValue(pTime, pForceEval);
+    }
+
+private:
+    PropertyType& Typed() const { return static_cast<PropertyType&>(Held(&Make)); }
+    static EkzProperty* Make(void* pStorage, const EkzPropertyHandle& pHandle)
+    {
+        return new (pStorage) PropertyType(EkzProperty(pHandle));
+    }
+};
+
+#endif

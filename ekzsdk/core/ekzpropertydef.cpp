@@ -149,7 +149,8 @@ bool EkzPropertyValue::Equals(const void* pData, EEkzType pType) const
         break;
     }
     EkzTypedValue lTemporary(pType);
-    return lTemporary.IsHeld() && Get(lTemporary.Data(), pType) && EkzTypeCompare(pData, lTemporary.Data(), pType);
+    return lTemporary.IsHeld() && Get(lTemporary.Data(), pType) &&
+           EkzTypeCompare(pData, lTemporary.Data(), pType);
 }
 
 size_t EkzPropertyValue::GetSizeOf() const

@@ -23,7 +23,8 @@ struct Case
     bool mExpected;
 };
 
-template <typename S, typename D> bool Equals(const S& pStored, EEkzType pStoredType, const D& pDatum, EEkzType pType)
+template <typename S, typename D>
+bool Equals(const S& pStored, EEkzType pStoredType, const D& pDatum, EEkzType pType)
 {
     const EkzPropertyValue lValue(&pStored, pStoredType);
     return lValue.Equals(&pDatum, pType);
@@ -47,15 +48,20 @@ TEST_F(EkzPropertyValueEqualsTest, AnswersInTheCallersTypeAcrossPlainAndConverte
         {"enum same", [] { return Equals(1, eEkzEnum, 1, eEkzEnum); }, true},
         {"enum read as int", [] { return Equals(3, eEkzEnum, 3, eEkzInt); }, true},
         {"widest unsigned same", [=] { return Equals(lHuge, eEkzULongLong, lHuge, eEkzULongLong); }, true},
-        {"widest unsigned differs", [=] { return Equals(lHuge, eEkzULongLong, lHuge - 1, eEkzULongLong); }, false},
+        {"widest unsigned differs", [=] { return Equals(lHuge, eEkzULongLong, lHuge - 1, eEkzULongLong); },
+         false},
         {"char same", [] { return Equals<signed char, signed char>(-3, eEkzChar, -3, eEkzChar); }, true},
         {"vector same",
-         [] { return Equals(EkzDouble3(1.0, 2.0, 3.0), eEkzDouble3, EkzDouble3(1.0, 2.0, 3.0), eEkzDouble3); }, true},
+         []
+         { return Equals(EkzDouble3(1.0, 2.0, 3.0), eEkzDouble3, EkzDouble3(1.0, 2.0, 3.0), eEkzDouble3); },
+         true},
         {"vector differs in its last component",
-         [] { return Equals(EkzDouble3(1.0, 2.0, 3.0), eEkzDouble3, EkzDouble3(1.0, 2.0, 4.0), eEkzDouble3); },
+         []
+         { return Equals(EkzDouble3(1.0, 2.0, 3.0), eEkzDouble3, EkzDouble3(1.0, 2.0, 4.0), eEkzDouble3); },
          false},
         {"text same", [] { return Equals(EkzString("a"), eEkzString, EkzString("a"), eEkzString); }, true},
-        {"text differs", [] { return Equals(EkzString("a"), eEkzString, EkzString("b"), eEkzString); }, false},
+        {"text differs", [] { return Equals(EkzString("a"), eEkzString, EkzString("b"), eEkzString); },
+         false},
         {"text read as int", [] { return Equals(EkzString("12"), eEkzString, 12, eEkzInt); }, true},
     };
     for (const Case& lCase : lCases)

@@ -15,16 +15,6 @@ EkzClassIdInfo::EkzClassIdInfo(const char* pClassName, EkzClassIdInfo* pParent,
 
 EkzClassIdInfo::~EkzClassIdInfo() {}
 
-bool EkzClassIdInfo::Is(const EkzClassIdInfo* pInfo) const
-{
-    if (!pInfo)
-        return false;
-    for (const EkzClassIdInfo* lInfo = this; lInfo; lInfo = lInfo->mParent)
-        if (lInfo == pInfo)
-            return true;
-    return false;
-}
-
 const char* EkzClassIdInfo::GetEkzFileTypeName(bool pAskParent) const
 {
     if (!mFileTypeName.IsEmpty() || !pAskParent)
@@ -43,10 +33,6 @@ const char* EkzClassIdInfo::GetObjectTypePrefix() const
     return gNullString;
 }
 
-EkzClassId::EkzClassId() : mClassInfo(nullptr) {}
-
-EkzClassId::EkzClassId(EkzClassIdInfo* pClassInfo) : mClassInfo(pClassInfo) {}
-
 EkzClassId::EkzClassId(const char* pClassName, const EkzClassId& pParentClassId,
                        EkzObjectCreateProc pConstructor, const char* pFileTypeName,
                        const char* pFileSubTypeName)
@@ -59,16 +45,6 @@ void EkzClassId::Destroy()
 {
     EkzDelete(mClassInfo);
     mClassInfo = nullptr;
-}
-
-bool EkzClassId::IsValid() const
-{
-    return mClassInfo != nullptr;
-}
-
-EkzClassIdInfo* EkzClassId::GetClassIdInfo() const
-{
-    return mClassInfo;
 }
 
 const char* EkzClassId::GetName() const
@@ -94,11 +70,6 @@ bool EkzClassId::Override(EkzObjectCreateProc pConstructor)
         return false;
     mClassInfo->mConstructor = pConstructor;
     return true;
-}
-
-bool EkzClassId::Is(const EkzClassId& pClassId) const
-{
-    return mClassInfo ? mClassInfo->Is(pClassId.mClassInfo) : false;
 }
 
 bool EkzClassId::SetEkzFileTypeName(const char* pName)

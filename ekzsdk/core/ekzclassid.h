@@ -22,7 +22,15 @@ public:
     ~EkzClassIdInfo();
 
     // True when pInfo is this record or one of its ancestors.
-    bool Is(const EkzClassIdInfo* pInfo) const;
+    bool Is(const EkzClassIdInfo* pInfo) const
+    {
+        if (!pInfo)
+            return false;
+        for (const EkzClassIdInfo* lInfo = this; lInfo; lInfo = lInfo->mParent)
+            if (lInfo == pInfo)
+                return true;
+        return false;
+    }
     // The own file type name, or with pAskParent the first non-empty one up the parent chain.
     const char* GetEkzFileTypeName(bool pAskParent) const;
     // The first non-empty prefix of this record and its ancestors.
@@ -47,8 +55,8 @@ private:
 class EkzClassId
 {
 public:
-    EkzClassId();
-    explicit EkzClassId(EkzClassIdInfo* pClassInfo);
+    EkzClassId() : mClassInfo(nullptr) {}
+    explicit EkzClassId(EkzClassIdInfo* pClassInfo) : mClassInfo(pClassInfo) {}
     // Makes a new record; the registry does not know it until it is registered.
     EkzClassId(const char* pClassName, const EkzClassId& pParentClassId,
                EkzObjectCreateProc pConstructor = nullptr, const char* pFileTypeName = nullptr,
@@ -57,8 +65,9 @@ public:
     // Frees the record and empties this handle; other handles on the record dangle.
     void Destroy();
 
-    bool IsValid() const;
-    EkzClassIdInfo* GetClassIdInfo() const;
+    // Inline: class tests run on every link and lookup.
+    bool IsValid() const { return mClassInfo != nullptr; }
+    EkzClassIdInfo* GetClassIdInfo() const { return mClassInfo; }
     const char* GetName() const;
     EkzClassId GetParent() const;
 
@@ -67,7 +76,7 @@ public:
     bool Override(EkzObjectCreateProc pConstructor);
 
     // True when pClassId's record is this record or one of its ancestors.
-    bool Is(const EkzClassId& pClassId) const;
+    bool Is(const EkzClassId& pClassId) const { return mClassInfo ? mClassInfo->Is(pClassId.mClassInfo) : false; }
 
     bool SetEkzFileTypeName(const char* pName);
     const char* GetEkzFileTypeName(bool pAskParent = false) const;

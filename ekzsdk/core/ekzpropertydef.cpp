@@ -121,6 +121,38 @@ bool EkzPropertyValue::Set(const void* pData, EEkzType pType)
     return lData && EkzTypeCopy(lData, mType, pData, pType);
 }
 
+bool EkzPropertyValue::Equals(const void* pData, EEkzType pType) const
+{
+    switch (pType == mType ? pType : eEkzUndefined)
+    {
+    // A plain value read in its own type is a copy of itself: it is compared where it lies.
+    case eEkzChar:
+    case eEkzUChar:
+    case eEkzBool:
+    case eEkzShort:
+    case eEkzUShort:
+    case eEkzInt:
+    case eEkzUInt:
+    case eEkzEnum:
+    case eEkzLongLong:
+    case eEkzULongLong:
+    case eEkzFloat:
+    case eEkzDouble:
+    case eEkzDouble2:
+    case eEkzDouble3:
+    case eEkzDouble4:
+    {
+        const void* lData = Data();
+        return lData && EkzTypeCompare(pData, lData, pType);
+    }
+    default:
+        break;
+    }
+    EkzTypedValue lTemporary(pType);
+    return lTemporary.IsHeld() && Get(lTemporary.Data(), pType) &&
+           EkzTypeCompare(pData, lTemporary.Data(), pType);
+}
+
 size_t EkzPropertyValue::GetSizeOf() const
 {
     return EkzTypeSizeOf(mType);

@@ -110,6 +110,9 @@ public:
 
     bool Get(void* pData, EEkzType pType) const;
     bool Set(const void* pData, EEkzType pType);
+    // True when the value, read in pType, equals pData. A value that cannot be read in pType is
+    // never equal: the zero it would leave behind proves nothing.
+    bool Equals(const void* pData, EEkzType pType) const;
     size_t GetSizeOf() const;
     int GetComponentCount() const;
     EEkzType GetType() const { return mType; }

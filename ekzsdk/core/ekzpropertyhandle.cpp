@@ -28,14 +28,6 @@ bool CanHoldLimit(EEkzType pType)
     return pType != eEkzString && pType != eEkzBlob;
 }
 
-// True when pValue, read in pType, equals pData. A value that cannot be read in the caller's
-// type is never equal: the zero it would leave behind proves nothing.
-bool ValueEquals(const EkzPropertyValue* pValue, const void* pData, EEkzType pType)
-{
-    EkzTypedValue lTemporary(pType);
-    return lTemporary.IsHeld() && pValue->Get(lTemporary.Data(), pType) &&
-           EkzTypeCompare(pData, lTemporary.Data(), pType);
-}
 
 EkzPropertyConnect* LocalConnect(EkzPropertyPage* pPage, int pId)
 {
@@ -928,13 +920,13 @@ bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheck
     {
         if (lValue && !lWasLocal)
         {
-            if (ValueEquals(lValue, pValue, pValueType))
+            if (lValue->Equals(pValue, pValueType))
                 return false;
         }
         else if (EkzPropertyPage* lParent = GetPage()->GetInstanceOf())
         {
             const EkzPropertyValue* lInherited = lParent->GetPropertyItem<EkzPropertyValue>(GetId());
-            if (lInherited && ValueEquals(lInherited, pValue, pValueType))
+            if (lInherited && lInherited->Equals(pValue, pValueType))
             {
                 GetPage()->ChangePropertyItemState<EkzPropertyValue>(GetId(), EkzPropertyFlags::eInherit);
                 return true;

@@ -288,9 +288,8 @@ const EkzConnectionPoint* OwnLinks(const EkzProperty& pProperty)
     EkzPropertyPage* lPage = lHandle.GetPage();
     if (!lPage)
         return nullptr;
-    EkzPropertyPage* lFound = nullptr;
-    EkzPropertyConnect* lConnect = lPage->GetPropertyItem<EkzPropertyConnect>(lHandle.GetId(), &lFound);
-    return lConnect && lFound == lPage ? lConnect->GetConnectionPoint() : nullptr;
+    EkzPropertyConnect* lConnect = lPage->GetLocalConnect(lHandle.GetId());
+    return lConnect ? lConnect->GetConnectionPoint() : nullptr;
 }
 
 EkzProperty NextInWalk(const EkzProperty& pRoot, const EkzProperty& pProperty)

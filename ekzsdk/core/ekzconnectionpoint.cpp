@@ -327,14 +327,17 @@ bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
 {
     if (!Counts())
         return Find(pConnect) != -1;
-    // The queue first: a link just made is looked for there without touching the table.
+    // The table first: most end points looked for were counted long ago, and the queue is
+    // searched only for those it does not know.
+    if (FindSlot(pConnect)->mBits != 0)
+        return true;
     EkzConnectionPoint* const* lQueue = Queue();
     for (int i = Header().mQueued - 1; i >= 0; --i)
     {
         if (lQueue[i] == pConnect)
             return true;
     }
-    return FindSlot(pConnect)->mBits != 0;
+    return false;
 }
 
 void EkzConnectionPoint::LinkList::CountAll()

@@ -132,8 +132,9 @@ EkzConnectionPoint::LinkList::FindSlot(EkzConnectionPoint* pConnect) const
 {
     CountSlot* const lCounts = CountsRoom();
     const size_t lMask = static_cast<size_t>(Header().mSlots) - 1;
+    const EkzUInt64 lKey = CountSlot::Key(pConnect);
     size_t i = SlotHash(pConnect) & lMask;
-    while (lCounts[i].mConnect && lCounts[i].mConnect != pConnect)
+    while (lCounts[i].mBits && (lCounts[i].mBits & CountSlot::kAddressMask) != lKey)
         i = (i + 1) & lMask;
     return lCounts + i;
 }
@@ -145,23 +146,23 @@ EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::NewCountT
     const size_t lQueueSlots =
         (static_cast<size_t>(QueueRoom(pSlots)) * sizeof(EkzConnectionPoint*) + sizeof(CountSlot) - 1) /
         sizeof(CountSlot);
-    // One slot's room first for the header.
-    static_assert(sizeof(CountHeader) <= sizeof(CountSlot), "the header takes one slot's room");
-    CountSlot* lBlock =
-        static_cast<CountSlot*>(EkzMalloc(EkzAllocSize(1 + lSlots + lQueueSlots, sizeof(CountSlot))));
+    // The header's room first.
+    static_assert(sizeof(CountHeader) == kHeaderSlots * sizeof(CountSlot), "the header takes two slots' room");
+    CountSlot* lBlock = static_cast<CountSlot*>(
+        EkzMalloc(EkzAllocSize(kHeaderSlots + lSlots + lQueueSlots, sizeof(CountSlot))));
     if (!lBlock)
         throw std::bad_alloc();
     *reinterpret_cast<CountHeader*>(lBlock) = CountHeader{pSlots, 0, 0, 0};
-    CountSlot* lTable = lBlock + 1;
+    CountSlot* lTable = lBlock + kHeaderSlots;
     for (size_t i = 0; i < lSlots; ++i)
-        lTable[i] = CountSlot{nullptr, 0};
+        lTable[i] = CountSlot{0};
     return lTable;
 }
 
 void EkzConnectionPoint::LinkList::FreeCountTable(CountSlot* pTable)
 {
     if (pTable)
-        EkzFree(pTable - 1);
+        EkzFree(pTable - kHeaderSlots);
 }
 
 void EkzConnectionPoint::LinkList::ReserveCount(int pMore)
@@ -184,8 +185,8 @@ void EkzConnectionPoint::LinkList::ReserveCount(int pMore)
     Header().mQueued = lOldHeader.mQueued;
     for (int i = 0; i < lOldHeader.mSlots; ++i)
     {
-        if (lOld[i].mConnect)
-            *FindSlot(lOld[i].mConnect) = lOld[i];
+        if (lOld[i].mBits)
+            *FindSlot(lOld[i].Connect()) = lOld[i];
     }
     // The queue's room only grows with the table.
     if (lOldHeader.mQueued > 0)
@@ -221,13 +222,13 @@ void EkzConnectionPoint::LinkList::AddCount(EkzConnectionPoint* pConnect)
 {
     // Room was made beforehand: this cannot fail.
     CountSlot* lSlot = FindSlot(pConnect);
-    if (!lSlot->mConnect)
+    if (!lSlot->mBits)
     {
-        lSlot->mConnect = pConnect;
-        lSlot->mCount = 0;
+        lSlot->mBits = CountSlot::Key(pConnect) | (EkzUInt64(1) << CountSlot::kAddressBits);
         ++Header().mUsed;
     }
-    ++lSlot->mCount;
+    else if (lSlot->Count() < CountSlot::kMaxCount)
+        lSlot->SetCount(lSlot->Count() + 1);
 }
 
 void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
@@ -244,8 +245,16 @@ void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
         }
     }
     CountSlot* lSlot = FindSlot(pConnect);
-    if (!lSlot->mConnect || --lSlot->mCount > 0)
+    if (!lSlot->mBits)
         return;
+    // A count at the top may stand for more: the items say how many are left. None of the end
+    // point's links is queued here, so every one of them in the items is counted.
+    const int lLeft = lSlot->Count() == CountSlot::kMaxCount ? ListedCount(pConnect) - 1 : lSlot->Count() - 1;
+    if (lLeft > 0)
+    {
+        lSlot->SetCount(lLeft < CountSlot::kMaxCount ? lLeft : CountSlot::kMaxCount);
+        return;
+    }
     // Linear probing without tombstones: the entries after the hole that belong before it move up.
     CountSlot* const lCounts = CountsRoom();
     const size_t lMask = static_cast<size_t>(lHeader.mSlots) - 1;
@@ -254,9 +263,9 @@ void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
     for (;;)
     {
         i = (i + 1) & lMask;
-        if (!lCounts[i].mConnect)
+        if (!lCounts[i].mBits)
             break;
-        const size_t lHome = SlotHash(lCounts[i].mConnect) & lMask;
+        const size_t lHome = SlotHash(lCounts[i].Connect()) & lMask;
         // Whether the entry's home lies cyclically in (lHole, i]: then it stays.
         const bool lStays = lHole <= i ? (lHole < lHome && lHome <= i) : (lHole < lHome || lHome <= i);
         if (!lStays)
@@ -265,7 +274,7 @@ void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
             lHole = i;
         }
     }
-    lCounts[lHole] = CountSlot{nullptr, 0};
+    lCounts[lHole] = CountSlot{0};
     --lHeader.mUsed;
 }
 
@@ -291,7 +300,7 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
         return -1;
     }
     const CountSlot* lListed = FindSlot(pConnect);
-    const int lListedCount = (lListed->mConnect ? lListed->mCount : 0) + QueuedCount(pConnect);
+    const int lListedCount = lListed->Count() + QueuedCount(pConnect);
     if (lListedCount == 0)
         return -1;
     if (lListedCount == 1)
@@ -318,27 +327,45 @@ bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
 {
     if (!Counts())
         return Find(pConnect) != -1;
-    // The queue first: a link just made is looked for there without touching the table.
+    // The table first: most end points looked for were counted long ago, and the queue is
+    // searched only for those it does not know.
+    if (FindSlot(pConnect)->mBits != 0)
+        return true;
     EkzConnectionPoint* const* lQueue = Queue();
     for (int i = Header().mQueued - 1; i >= 0; --i)
     {
         if (lQueue[i] == pConnect)
             return true;
     }
-    return FindSlot(pConnect)->mConnect != nullptr;
+    return false;
 }
 
 void EkzConnectionPoint::LinkList::CountAll()
 {
-    // Out of memory nothing is counted, and the list goes on without the counts.
+    // Out of memory nothing is counted, and the list goes on without the counts. So does a list
+    // holding an address too wide for a slot: it is searched.
+    const Connection* lItems = mItems + mHead;
+    for (int i = 0; i < mCount; ++i)
+    {
+        if (!CountSlot::Fits(lItems[i].mConnect))
+            return;
+    }
     int lSlots = 16;
     while (lSlots < 2 * (mCount + 1))
         lSlots *= 2;
     // Only a list that long is counted: its items are in a block with room for the address.
     CountsRoom() = NewCountTable(lSlots);
-    const Connection* lItems = mItems + mHead;
     for (int i = 0; i < mCount; ++i)
         AddCount(lItems[i].mConnect);
+}
+
+int EkzConnectionPoint::LinkList::ListedCount(EkzConnectionPoint* pConnect) const
+{
+    const Connection* lItems = mItems + mHead;
+    int lCount = 0;
+    for (int i = 0; i < mCount; ++i)
+        lCount += lItems[i].mConnect == pConnect;
+    return lCount;
 }
 
 void EkzConnectionPoint::LinkList::Reserve(int pCount)
@@ -355,7 +382,8 @@ void EkzConnectionPoint::LinkList::Reserve(int pCount)
     }
     if (lOldCapacity > INT_MAX / 2)
         throw std::bad_alloc();
-    int lCapacity = lOldCapacity * 2;
+    // A long list grows by half, which keeps the copying per link constant with less room left over.
+    int lCapacity = lOldCapacity < 4096 ? lOldCapacity * 2 : lOldCapacity + lOldCapacity / 2;
     if (lCapacity < pCount)
         lCapacity = pCount;
     const size_t lItemBytes = EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Connection));
@@ -385,6 +413,9 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
         Reserve(mCount + 1);
     // Counted before the entries move: out of memory the list stays as it was. A short list is
     // searched without counts, which would cost a table of their own for every list.
+    // An address too wide for a slot ends the counting: the list is searched from then on.
+    if (Counts() && !CountSlot::Fits(pEntry.mConnect))
+        FreeCounts();
     if (Counts())
     {
         // A full queue is counted first; the room for it is made before anything changes.
@@ -395,10 +426,11 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
         }
         Queue()[Header().mQueued++] = pEntry.mConnect;
     }
-    else if (mCount + 1 >= kCountFrom)
+    else if (mCount + 1 == kCountFrom && CountSlot::Fits(pEntry.mConnect))
     {
         CountAll();
-        AddCount(pEntry.mConnect);
+        if (Counts())
+            AddCount(pEntry.mConnect);
     }
     if (lAtFront)
     {

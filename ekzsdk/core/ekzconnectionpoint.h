@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzset.h"
+#include <cstdint>
 
 class EkzConnectionPoint;
 
@@ -120,12 +121,37 @@ public:
         void Clear();
 
     private:
-        // One end point and how often it is listed; an empty slot has no end point.
+        // One end point and how often it is listed, in one word: the address in the low bits, the
+        // count above them. A count that reaches the top stays there until the end point's links
+        // are counted again. An empty slot is zero.
         struct CountSlot
         {
-            EkzConnectionPoint* mConnect;
-            int mCount;
+            EkzUInt64 mBits;
+
+            static const int kAddressBits = 48;
+            static const EkzUInt64 kAddressMask = (EkzUInt64(1) << kAddressBits) - 1;
+            static const int kMaxCount = 0xFFFF;
+
+            static bool Fits(const EkzConnectionPoint* pConnect)
+            {
+                return (static_cast<EkzUInt64>(reinterpret_cast<uintptr_t>(pConnect)) >> kAddressBits) == 0;
+            }
+            static EkzUInt64 Key(const EkzConnectionPoint* pConnect)
+            {
+                return static_cast<EkzUInt64>(reinterpret_cast<uintptr_t>(pConnect));
+            }
+            EkzConnectionPoint* Connect() const
+            {
+                return reinterpret_cast<EkzConnectionPoint*>(static_cast<uintptr_t>(mBits & kAddressMask));
+            }
+            int Count() const { return static_cast<int>(mBits >> kAddressBits); }
+            void SetCount(int pCount)
+            {
+                mBits = (mBits & kAddressMask) | (static_cast<EkzUInt64>(pCount) << kAddressBits);
+            }
         };
+        // The header takes the room of this many slots before the table.
+        static const int kHeaderSlots = 2;
         // What a count table knows of itself, kept in its block before the slots: a list that
         // counts nothing carries none of it.
         struct CountHeader
@@ -170,12 +196,14 @@ public:
             return mItems != mInline && HasCountsRoom(Capacity()) ? CountsRoom() : nullptr;
         }
         void Reserve(int pCount);
-        // Counts every entry; out of memory nothing is counted.
+        // Counts every entry; out of memory nothing is counted, nor when an address does not fit a slot.
         void CountAll();
+        // How often the end point is in the items, for a count that reached the top.
+        int ListedCount(EkzConnectionPoint* pConnect) const;
         // A table of empty slots; throws out of memory.
         static CountSlot* NewCountTable(int pSlots);
         static void FreeCountTable(CountSlot* pTable);
-        CountHeader& Header() const { return *reinterpret_cast<CountHeader*>(CountsRoom() - 1); }
+        CountHeader& Header() const { return *reinterpret_cast<CountHeader*>(CountsRoom() - kHeaderSlots); }
         // Makes room in the count table for pMore more end points; out of memory it stays as it was.
         void ReserveCount(int pMore);
         // The slot of the end point, or the empty slot where it would go.

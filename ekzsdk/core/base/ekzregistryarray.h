@@ -4,6 +4,7 @@
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzarray.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -48,8 +49,9 @@ public:
     {
         if (!pItem)
             return -1;
+        // A long list grows by half: the copying per entry stays constant, with less room left over.
         if (mSlots.GetCount() >= mSlots.GetCapacity())
-            mSlots.Reserve(mSlots.GetCapacity() < 8 ? 8 : mSlots.GetCapacity() * 2);
+            mSlots.Reserve(NextSlotCapacity(mSlots.GetCapacity()));
         // Room in the index for every entry not indexed yet, made before anything changes.
         if ((mKeys + mUnindexed + 1) * 2 > mTableSize)
             Rehash(mTableSize < 16 ? 16 : mTableSize * 2);
@@ -169,6 +171,15 @@ private:
         int mCount;
     };
 
+    static int NextSlotCapacity(const int pCapacity)
+    {
+        if (pCapacity < 8)
+            return 8;
+        if (pCapacity > INT_MAX / 3 * 2)
+            throw std::bad_alloc();
+        return pCapacity < 4096 ? pCapacity * 2 : pCapacity + pCapacity / 2;
+    }
+
     static std::uint32_t Hash(const T pItem) { return HashAddress(static_cast<const void*>(pItem)); }
 
     static std::uint32_t HashAddress(const void* pAddress)
@@ -250,6 +261,8 @@ private:
     void Rehash(const int pSize)
     {
         Entry* lTable = static_cast<Entry*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(pSize), sizeof(Entry))));
+        if (!lTable)
+            throw std::bad_alloc();
         std::memset(static_cast<void*>(lTable), 0, static_cast<size_t>(pSize) * sizeof(Entry));
         Entry* lOld = mTable;
         const int lOldSize = mTableSize;

@@ -813,7 +813,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
             {
                 // Within the span by the check above.
                 lUsed += lHeader.mValueSize;
-                lOwnBlock = !LevelBufferHolds(lUsed, lLevelBytes);
+                lOwnBlock = lUsed > mLevelBufferSize && !LevelBufferHolds(lUsed, lLevelBytes);
             }
             bool lRead = true;
             if (lSize > 0 && lOwnBlock && !lInBuffer && lSize <= kPackedAreaLimit)

@@ -1,8 +1,10 @@
 #include "ekzsdk/fileio/ekzprogress.h"
 
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -23,13 +25,13 @@ private:
 
 EkzProgress::EkzProgress()
     : mLock(EkzNew<EkzSpinLock>()), mCurrent(0.0f), mPrevious(0.0f), mTotal(100.0f), mThreshold(0.01f),
-      mCallback(nullptr), mCallbackArgs(nullptr), mCanceled(false)
+      mStatusText(nullptr), mStatusCapacity(0), mCallback(nullptr), mCallbackArgs(nullptr), mCanceled(false)
 {
 }
 
 EkzProgress::EkzProgress(const EkzProgress& pProgress)
     : mLock(nullptr), mCurrent(0.0f), mPrevious(0.0f), mTotal(100.0f), mThreshold(0.01f),
-      mCallback(pProgress.mCallback), mCallbackArgs(pProgress.mCallbackArgs), mCanceled(false)
+      mStatusText(nullptr), mStatusCapacity(0), mCallback(pProgress.mCallback), mCallbackArgs(pProgress.mCallbackArgs), mCanceled(false)
 {
     {
         // The source may be advanced by its working thread meanwhile.
@@ -38,7 +40,7 @@ EkzProgress::EkzProgress(const EkzProgress& pProgress)
         mPrevious = pProgress.mPrevious;
         mTotal.store(pProgress.mTotal.load());
         mThreshold = pProgress.mThreshold;
-        mStatus = pProgress.mStatus;
+        SetStatus(pProgress.StatusText());
         mCanceled.store(pProgress.mCanceled.load());
     }
     mLock = EkzNew<EkzSpinLock>();
@@ -47,6 +49,7 @@ EkzProgress::EkzProgress(const EkzProgress& pProgress)
 EkzProgress::~EkzProgress()
 {
     EkzDelete(mLock);
+    EkzFree(mStatusText);
 }
 
 void EkzProgress::SetProgressCallback(EkzProgressCallback pCallback, void* pArgs)
@@ -76,10 +79,26 @@ void EkzProgress::SetThreshold(float pThreshold)
 
 void EkzProgress::SetStatus(const char* pStatus)
 {
-    // Most steps repeat the text they had: no new buffer for those.
     const char* lStatus = pStatus ? pStatus : "";
-    if (std::strcmp(mStatus.Buffer(), lStatus) != 0)
-        mStatus = lStatus;
+    const size_t lLength = std::strlen(lStatus);
+    if (lLength >= mStatusCapacity)
+    {
+        size_t lCapacity = mStatusCapacity < 32 ? 32 : mStatusCapacity;
+        while (lCapacity <= lLength && lCapacity <= SIZE_MAX / 2)
+            lCapacity *= 2;
+        char* lText = lCapacity > lLength ? static_cast<char*>(EkzMalloc(lCapacity)) : nullptr;
+        if (!lText)
+        {
+            // Without room the step has no text rather than an old one.
+            if (mStatusText)
+                mStatusText[0] = '\0';
+            return;
+        }
+        EkzFree(mStatusText);
+        mStatusText = lText;
+        mStatusCapacity = lCapacity;
+    }
+    std::memmove(mStatusText, lStatus, lLength + 1);
 }
 
 void EkzProgress::Update(float pStep, const char* pStatus)
@@ -105,7 +124,7 @@ void EkzProgress::Update(float pStep, const char* pStatus)
             mPrevious = mCurrent;
             lCall = true;
             lPercent = GetPercent();
-            lStatus = mStatus;
+            lStatus = StatusText();
         }
     }
     // A Cancel from another thread meanwhile is not undone by a callback that answers true.
@@ -124,7 +143,7 @@ void EkzProgress::Complete(const char* pStatus)
         SetStatus(pStatus);
         lPercent = GetPercent();
         if (mCallback)
-            lStatus = mStatus;
+            lStatus = StatusText();
     }
     ExecuteCallback(lPercent, lStatus.Buffer());
 }
@@ -134,7 +153,8 @@ void EkzProgress::Reset()
     LockScope lLock(mLock);
     mCurrent = 0.0f;
     mPrevious = 0.0f;
-    mStatus.Clear();
+    if (mStatusText)
+        mStatusText[0] = '\0';
     mCanceled.store(false, std::memory_order_release);
 }
 
@@ -142,7 +162,7 @@ float EkzProgress::GetProgress(EkzString* pStatus)
 {
     LockScope lLock(mLock);
     if (pStatus)
-        *pStatus = mStatus;
+        *pStatus = StatusText();
     return GetPercent();
 }
 

@@ -55,6 +55,7 @@ private:
     // Outside the lock, with the values read under it; true without a callback.
     bool ExecuteCallback(float pPercent, const char* pStatus) const;
     void SetStatus(const char* pStatus);
+    const char* StatusText() const { return mStatusText ? mStatusText : ""; }
 
     EkzSpinLock* mLock;
     float mCurrent;
@@ -62,7 +63,10 @@ private:
     // Written under the lock; atomic so that GetTotal may read it without.
     std::atomic<float> mTotal;
     float mThreshold;
-    EkzString mStatus;
+    // The step's text in a block of its own that only grows: an import names every object it
+    // reads, and a new string for each name would cost an allocation per object.
+    char* mStatusText;
+    size_t mStatusCapacity;
     EkzProgressCallback mCallback;
     void* mCallbackArgs;
     std::atomic<bool> mCanceled;

@@ -640,12 +640,8 @@ bool EkzSceneCheckUtility::ClusterHaveInvalidData(EkzCluster* pCluster, const Ek
 // ---------------------------------------------------------------------------------------------
 // Shapes and selection nodes
 
-bool EkzSceneCheckUtility::ShapeHaveInvalidData()
+bool EkzSceneCheckUtility::ShapeHaveInvalidData(const EkzArray<EkzObject*>& lShapes)
 {
-    if (!mScene)
-        return false;
-    EkzArray<EkzObject*> lShapes;
-    mScene->RootProperty.AppendSrcObjectsOfClass(EkzShape::ClassId, lShapes);
     bool lResult = false;
     for (int i = 0; i < lShapes.GetCount(); ++i)
     {
@@ -678,12 +674,8 @@ bool EkzSceneCheckUtility::ShapeHaveInvalidData()
     return lResult;
 }
 
-bool EkzSceneCheckUtility::SelectionNodeHaveInvalidData()
+bool EkzSceneCheckUtility::SelectionNodeHaveInvalidData(const EkzArray<EkzObject*>& lNodes)
 {
-    if (!mScene)
-        return false;
-    EkzArray<EkzObject*> lNodes;
-    mScene->RootProperty.AppendSrcObjectsOfClass(EkzSelectionNode::ClassId, lNodes);
     bool lResult = false;
     for (int i = 0; i < lNodes.GetCount(); ++i)
     {

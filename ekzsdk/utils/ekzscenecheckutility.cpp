@@ -9,8 +9,10 @@
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzselectionnode.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
 
 #include <cstdio>
 
@@ -91,9 +93,32 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
     }
     if (!(pMode & (eCheckAnimationData | eCheckGeometryData | eSelectionNode)))
         return false;
+    // One walk of the scene's objects lists every class the checks below take, each in index
+    // order. Repairs that destroy objects may reorder the scene's list: a later check then
+    // lists its class again.
+    const bool lShapes = (pMode & eCheckShape) != 0;
+    const bool lSelections = (pMode & eSelectionNode) != 0;
+    EkzArray<EkzObject*> lKinds[3];
+    {
+        EkzArray<EkzObject*> lObjects;
+        mScene->RootProperty.AppendSrcObjectsUnread(lObjects);
+        for (int i = 0; i < lObjects.GetCount(); ++i)
+        {
+            const EkzClassId lClass = lObjects[i]->GetRuntimeClassId();
+            if (!lClass.Is(EkzObject::ClassId))
+                continue;
+            if ((pMode & eCheckGeometryData) && lClass.Is(EkzGeometry::ClassId))
+                lKinds[0].Add(lObjects[i]);
+            if (lShapes && lClass.Is(EkzShape::ClassId))
+                lKinds[1].Add(lObjects[i]);
+            if (lSelections && lClass.Is(EkzSelectionNode::ClassId))
+                lKinds[2].Add(lObjects[i]);
+        }
+    }
+    const int lListed = mScene->RootProperty.GetSrcObjectCount();
     if (pMode & eCheckGeometryData)
     {
-        const EkzArray<EkzObject*> lGeometries = SceneObjects(*mScene, EkzGeometry::ClassId);
+        const EkzArray<EkzObject*>& lGeometries = lKinds[0];
         for (int i = 0; i < lGeometries.GetCount(); ++i)
         {
             EkzGeometry* lGeometry = static_cast<EkzGeometry*>(lGeometries[i]);
@@ -114,10 +139,18 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
             lResult = LineHaveInvalidData(pMode, lGeometry, lLabel) || lResult;
         }
     }
-    if (pMode & eCheckShape)
-        lResult = ShapeHaveInvalidData() || lResult;
-    if (pMode & eSelectionNode)
-        lResult = SelectionNodeHaveInvalidData() || lResult;
+    if (lShapes)
+    {
+        if (mScene->RootProperty.GetSrcObjectCount() != lListed)
+            lKinds[1] = SceneObjects(*mScene, EkzShape::ClassId);
+        lResult = ShapeHaveInvalidData(lKinds[1]) || lResult;
+    }
+    if (lSelections)
+    {
+        if (mScene->RootProperty.GetSrcObjectCount() != lListed)
+            lKinds[2] = SceneObjects(*mScene, EkzSelectionNode::ClassId);
+        lResult = SelectionNodeHaveInvalidData(lKinds[2]) || lResult;
+    }
     if (pMode & eCheckAnimationData)
         lResult = GlobalSettingsHaveInvalidData() || lResult;
     return lResult;

@@ -106,8 +106,9 @@ private:
     bool GeometryHaveInvalidData(int pMode, EkzGeometry* pGeometry, const EkzString& pLabel);
     bool LayersHaveInvalidData(EkzGeometryBase* pGeometry, const EkzString& pLabel, int pMaterialCount);
     bool ClusterHaveInvalidData(EkzCluster* pCluster, const EkzString& pLabel, int pControlPointCount);
-    bool ShapeHaveInvalidData();
-    bool SelectionNodeHaveInvalidData();
+    // Each takes the scene's objects of its class, in index order.
+    bool ShapeHaveInvalidData(const EkzArray<EkzObject*>& pShapes);
+    bool SelectionNodeHaveInvalidData(const EkzArray<EkzObject*>& pNodes);
 
     // pEmptyDirectBound bounds the indices of an eIndexToDirect element whose direct array is
     // empty; -1 lets none but -1 through.

@@ -407,6 +407,34 @@ void EkzIORecordReader::FreeValues()
     mRecordValues.RemoveRange(0, mRecordValues.GetCount());
 }
 
+bool EkzIORecordReader::LevelBufferHolds(EkzInt64 pUsed, EkzInt64 pLevelBytes)
+{
+    if (pUsed <= mLevelBufferSize)
+        return true;
+    EkzInt64 lSize = mLevelBufferSize;
+    while (lSize < pUsed)
+        lSize = lSize > pLevelBytes / 2 ? pLevelBytes : 2 * lSize;
+    EkzUInt8* lBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lSize)));
+    // Without room for more, the area takes a block of its own: the same bytes elsewhere.
+    if (!lBuffer)
+        return false;
+    const EkzUInt8* lOld = mLevelBuffer;
+    const uintptr_t lOldStart = reinterpret_cast<uintptr_t>(lOld);
+    const uintptr_t lOldEnd = lOldStart + static_cast<uintptr_t>(mLevelBufferSize);
+    std::memcpy(lBuffer, lOld, static_cast<size_t>(mLevelBufferSize));
+    // The areas already read move with the bytes.
+    for (int i = 0; i < mRecordValues.GetCount(); ++i)
+    {
+        const uintptr_t lAt = reinterpret_cast<uintptr_t>(mRecordValues[i]);
+        if (mRecordValues[i] && lAt >= lOldStart && lAt < lOldEnd)
+            mRecordValues[i] = lBuffer + (lAt - lOldStart);
+    }
+    EkzFree(mLevelBuffer);
+    mLevelBuffer = lBuffer;
+    mLevelBufferSize = lSize;
+    return true;
+}
+
 EkzUInt8* EkzIORecordReader::ReadOwnBlock(EkzInt64 pPosition, size_t pSize)
 {
     // Room to shift the area so that the payload of an array first in it is 16-byte aligned.
@@ -726,18 +754,22 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     const EkzInt64 lNullPosition = lPosition;
     const EkzInt64 lLevelBytes = lNullPosition - pFirst + 1;
     const bool lBuffered = lLevelBytes <= mLevelBufferLimit;
-    if (!lBuffered || lLevelBytes > mLevelBufferSize)
+    if (!lBuffered)
     {
         EkzFree(mLevelBuffer);
         mLevelBuffer = nullptr;
         mLevelBufferSize = 0;
     }
+    // The level's span holds its children's levels too, whose values this level does not read:
+    // the buffer starts small and grows with the areas read into it, never past the span.
     if (lBuffered && !mLevelBuffer)
     {
-        mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lLevelBytes)));
+        const EkzInt64 lFirstSize = lLevelBytes < kKeptLevelBuffer ? lLevelBytes : kKeptLevelBuffer;
+        mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lFirstSize)));
         if (mLevelBuffer)
-            mLevelBufferSize = lLevelBytes;
+            mLevelBufferSize = lFirstSize;
     }
+    const bool lInBuffer = mLevelBuffer != nullptr;
 
     // Second pass: headers, names and value areas. The names go one after the other into one
     // pool, which moves while it grows.
@@ -770,14 +802,21 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         if (lHeader.mValueCount != 0)
         {
             const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
-            const bool lOwnBlock = !mLevelBuffer || lHeader.mValueSize >= kOwnBlockSize;
-            if (mLevelBuffer && lHeader.mValueSize > lLevelBytes - lUsed)
+            bool lOwnBlock = !lInBuffer || lHeader.mValueSize >= kOwnBlockSize;
+            if (lInBuffer && lHeader.mValueSize > lLevelBytes - lUsed)
             {
                 Clear();
                 return Fail("Value area outside its level", lPosition);
             }
+            const EkzInt64 lPlace = lUsed;
+            if (lSize > 0 && !lOwnBlock)
+            {
+                // Within the span by the check above.
+                lUsed += lHeader.mValueSize;
+                lOwnBlock = lUsed > mLevelBufferSize && !LevelBufferHolds(lUsed, lLevelBytes);
+            }
             bool lRead = true;
-            if (lSize > 0 && lOwnBlock && !mLevelBuffer && lSize <= kPackedAreaLimit)
+            if (lSize > 0 && lOwnBlock && !lInBuffer && lSize <= kPackedAreaLimit)
             {
                 // Without a level buffer, small areas share blocks: one allocation for many.
                 const EkzUInt8* lBytes = Window(lHeader.mValuePosition, lSize, pFileSize);
@@ -791,8 +830,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
             }
             else if (lSize > 0)
             {
-                lValues = mLevelBuffer + lUsed;
-                lUsed += lHeader.mValueSize;
+                lValues = mLevelBuffer + lPlace;
                 if (lSize <= static_cast<size_t>(kWindowSize))
                 {
                     const EkzUInt8* lBytes = Window(lHeader.mValuePosition, lSize, pFileSize);

@@ -197,6 +197,9 @@ private:
     bool mByteSwap;
     EkzArray<EkzIORecordHeader> mRecords;
     // Reads a big value area into a block of its own; null on a short read or no memory.
+    // Grows the level buffer to hold pUsed bytes, at most pLevelBytes, moving the areas read
+    // into it; false when there is no room for more.
+    bool LevelBufferHolds(EkzInt64 pUsed, EkzInt64 pLevelBytes);
     EkzUInt8* ReadOwnBlock(EkzInt64 pPosition, size_t pSize);
     // A copy of a small value area in the shared block being filled, aligned as an own block
     // would be; null for no memory.

@@ -57,6 +57,18 @@ enum EEntryKind
     eConstantEntry
 };
 
+// Equal texts, compared in line: sources, destinations and the separator are mostly a letter or a
+// few, shorter than the call to the library's comparison (kept for the longer kind names).
+inline bool SameText(const char* pA, const char* pB)
+{
+    while (*pA && *pA == *pB)
+    {
+        ++pA;
+        ++pB;
+    }
+    return *pA == *pB;
+}
+
 EEntryKind KindOf(const EkzBindingTableEntry& pEntry)
 {
     const char* lType = pEntry.GetEntryType(true);
@@ -153,8 +165,8 @@ private:
 
         bool Holds(const EkzBindingTableEntry& pEntry) const
         {
-            return std::strcmp(pEntry.GetEntryType(true), KindName(mInput.mKind)) == 0 &&
-                   std::strcmp(pEntry.GetSource(), mSource) == 0;
+            return SameText(pEntry.GetSource(), mSource) &&
+                   std::strcmp(pEntry.GetEntryType(true), KindName(mInput.mKind)) == 0;
         }
     };
 
@@ -183,7 +195,7 @@ private:
     // A separator too long to hold makes no input a single name: only those depend on it.
     bool SameSeparator(const char* pSeparator) const
     {
-        return !mSeparatorHeld || std::strcmp(pSeparator, mSeparator) == 0;
+        return !mSeparatorHeld || SameText(pSeparator, mSeparator);
     }
 
     void Check()
@@ -194,7 +206,7 @@ private:
         if (mMade && lLinks == mLinks && lOperators == mOperators && SameSeparator(lSeparator))
             return;
         mKept.clear();
-        if (!mSeparatorHeld || std::strcmp(lSeparator, mSeparator) != 0)
+        if (!mSeparatorHeld || !SameText(lSeparator, mSeparator))
         {
             const size_t lLength = std::strlen(lSeparator);
             mSeparatorHeld = lLength < sizeof(mSeparator);

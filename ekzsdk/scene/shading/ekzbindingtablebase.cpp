@@ -45,8 +45,15 @@ const EkzBindingTableEntry* FindEntry(const std::deque<EkzBindingTableEntry>& pE
     for (const EkzBindingTableEntry& lEntry : pEntries)
     {
         const char* lHeld = pSource ? lEntry.GetSource() : lEntry.GetDestination();
-        // The first letters sort out most names before a call.
-        if (*lHeld == *lText && std::strcmp(lHeld, lText) == 0)
+        // Compared in line: input names are a letter or a few.
+        const char* lA = lHeld;
+        const char* lB = lText;
+        while (*lA && *lA == *lB)
+        {
+            ++lA;
+            ++lB;
+        }
+        if (*lA == *lB)
             return &lEntry;
     }
     return nullptr;

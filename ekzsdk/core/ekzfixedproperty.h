@@ -4,7 +4,9 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
 
+#include <cstddef>
 #include <new>
+#include <stdexcept>
 
 // A fixed property member of an object, used as an EkzPropertyT<T> is: its value, its methods,
 // a reference or an address. Nearly every member names a property of its owner's own page, so
@@ -25,9 +27,11 @@ public:
     EkzProperty GetProperty() const { return EkzProperty(GetHandle()); }
     EkzPropertyHandle GetHandle() const
     {
-        if (mId & kHeld)
+        // Another thread reading the same object may make the held entry meanwhile.
+        const EkzUInt16 lId = __atomic_load_n(&mId, __ATOMIC_ACQUIRE);
+        if (lId & kHeld)
             return HeldHandle();
-        return EkzPropertyHandle(GetOwner()->RootProperty.GetPropertyHandle().GetPage(), mId);
+        return EkzPropertyHandle(GetOwner()->RootProperty.GetPropertyHandle().GetPage(), lId);
     }
     const EkzPropertyHandle GetPropertyHandle() const { return GetHandle(); }
 
@@ -411,12 +415,8 @@ public:
     friend bool operator!=(const EkzProperty& pA, const EkzFixedProperty& pB) { return !(pA == pB); }
 
 protected:
-    explicit EkzFixedProperty(const EkzObject* pOwner)
-        : mOffset(static_cast<EkzUInt16>(reinterpret_cast<const char*>(this) -
-                                         reinterpret_cast<const char*>(pOwner))),
-          mId(kHeld)
-    {
-    }
+    // Throws std::length_error for a member lying farther into its object than the offset holds.
+    explicit EkzFixedProperty(const EkzObject* pOwner) : mOffset(OffsetIn(pOwner)), mId(kHeld) {}
     ~EkzFixedProperty() {}
 
     // Tells the recorder, then makes the member pHandle; an odd handle takes a held entry,
@@ -442,6 +442,15 @@ private:
     // Set on a member whose handle is held, or is the invalid one while none is.
     static const EkzUInt16 kHeld = 0x8000;
 
+    static const std::ptrdiff_t kMaxOffset = 0xFFFF;
+
+    EkzUInt16 OffsetIn(const EkzObject* pOwner) const
+    {
+        const std::ptrdiff_t lOffset = reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(pOwner);
+        if (lOffset < 0 || lOffset > kMaxOffset)
+            throw std::length_error("a fixed property member lies too far into its object");
+        return static_cast<EkzUInt16>(lOffset);
+    }
     EkzPropertyHandle HeldHandle() const;
     // Makes the member pHandle; false, changing nothing, when that needs a held entry and the
     // member has none yet. Always true for the invalid handle.

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 EkzClassId EkzObject::ClassId;
@@ -737,11 +738,19 @@ EkzPropertyHandle EkzFixedProperty::HeldHandle() const
     return lHeld ? lHeld->GetPropertyHandle() : EkzPropertyHandle();
 }
 
+namespace
+{
+// Held entries are made while other threads may read the same object: they are made one at a
+// time and published whole, and never removed before the object goes.
+std::mutex gsHeldMembersLock;
+} // namespace
+
 EkzProperty* EkzFixedProperty::FindEntry() const
 {
-    if (!(mId & kHeld))
+    if (!(__atomic_load_n(&mId, __ATOMIC_ACQUIRE) & kHeld))
         return nullptr;
-    for (EkzObject::HeldMember* lEntry = GetOwner()->mHeldMembers; lEntry; lEntry = lEntry->mNext)
+    for (EkzObject::HeldMember* lEntry = __atomic_load_n(&GetOwner()->mHeldMembers, __ATOMIC_ACQUIRE); lEntry;
+         lEntry = lEntry->mNext)
     {
         if (lEntry->mOffset == mOffset)
             return lEntry->mProperty;
@@ -773,16 +782,25 @@ bool EkzFixedProperty::SetWithoutEntry(const EkzPropertyHandle& pHandle)
 
 EkzProperty& EkzFixedProperty::MakeEntry(const EkzPropertyHandle& pHandle, MakeTyped pMake) const
 {
-    EkzObject* lOwner = GetOwner();
     EkzObject::HeldMember* lEntry =
         static_cast<EkzObject::HeldMember*>(EkzMalloc(sizeof(EkzObject::HeldMember)));
     if (!lEntry)
         throw std::bad_alloc();
+    const std::lock_guard<std::mutex> lLock(gsHeldMembersLock);
+    // Two readers of one object taking the member by reference at once get one entry.
+    if (EkzProperty* lHeld = FindEntry())
+    {
+        EkzFree(lEntry);
+        if (lHeld->mPropertyHandle != pHandle)
+            lHeld->mPropertyHandle = pHandle;
+        return *lHeld;
+    }
+    EkzObject* lOwner = GetOwner();
     lEntry->mProperty = pMake(lEntry->mStorage, pHandle);
     lEntry->mOffset = mOffset;
     lEntry->mNext = lOwner->mHeldMembers;
-    lOwner->mHeldMembers = lEntry;
-    const_cast<EkzFixedProperty*>(this)->mId = kHeld;
+    __atomic_store_n(&lOwner->mHeldMembers, lEntry, __ATOMIC_RELEASE);
+    __atomic_store_n(&const_cast<EkzFixedProperty*>(this)->mId, kHeld, __ATOMIC_RELEASE);
     return *lEntry->mProperty;
 }
 

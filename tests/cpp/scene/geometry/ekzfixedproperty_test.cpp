@@ -11,12 +11,40 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
 namespace
 {
+// A class whose member lies farther into it than a member's offset holds.
+class EkzFarMemberHolder : public EkzObject
+{
+public:
+    static EkzClassId ClassId;
+    EkzClassId GetClassId() const override { return ClassId; }
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
+    {
+        return AllocateObject<EkzFarMemberHolder>(pManager, pName, pFrom);
+    }
+
+    char mPad[70000] = {};
+    EkzFixedPropertyT<double> Weight{this};
+
+protected:
+    friend class EkzObject;
+    EkzFarMemberHolder(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
+    void ConstructProperties(bool pForceSet) override
+    {
+        EkzObject::ConstructProperties(pForceSet);
+        Weight.StaticInit(this, "Weight", EkzDoubleDT, 7.0, pForceSet);
+    }
+};
+EkzClassId EkzFarMemberHolder::ClassId;
+
 class EkzFixedPropertyTest : public NodeTestBase
 {
 protected:
@@ -172,3 +200,40 @@ TEST_F(EkzFixedPropertyTest, AMemberWhosePropertyIsDestroyedIsInvalidEverywhere)
     EXPECT_EQ(&lHeld->AxisLen, &lReference);
 }
 } // namespace
+
+TEST_F(EkzFixedPropertyTest, AMemberTooFarIntoItsObjectIsRefusedAtCreation)
+{
+    EkzFarMemberHolder::ClassId =
+        mManager->Internal_RegisterEkzClass("FarMemberHolder", EkzObject::ClassId, &EkzFarMemberHolder::Allocate);
+    EXPECT_THROW(EkzFarMemberHolder::Allocate(*mManager, "far", nullptr), std::length_error);
+}
+
+TEST_F(EkzFixedPropertyTest, ReadersTakingOneMemberByReferenceAtOnceShareOneHandle)
+{
+    const int kThreads = 4;
+    int lSplit = 0;
+    for (int lRound = 0; lRound < 200; ++lRound)
+    {
+        EkzNode* lNode = EkzNode::Create(mManager, "reader");
+        const EkzNode* lConst = lNode;
+        std::vector<const EkzProperty*> lSeen(kThreads, nullptr);
+        std::atomic<int> lReady{0};
+        std::vector<std::thread> lThreads;
+        for (int t = 0; t < kThreads; ++t)
+            lThreads.emplace_back([&, t] {
+                ++lReady;
+                while (lReady.load() < kThreads)
+                {
+                }
+                const EkzPropertyT<double>& lReference = lConst->Visibility;
+                lSeen[static_cast<size_t>(t)] = &lReference;
+            });
+        for (std::thread& lThread : lThreads)
+            lThread.join();
+        for (int t = 1; t < kThreads; ++t)
+            lSplit += lSeen[static_cast<size_t>(t)] != lSeen[0];
+        EXPECT_EQ(*lSeen[0], lNode->Visibility);
+        lNode->Destroy();
+    }
+    EXPECT_EQ(lSplit, 0);
+}

@@ -476,9 +476,11 @@ protected:
     {
         const std::ptrdiff_t lOffset = static_cast<const char*>(pMember) - reinterpret_cast<const char*>(pOwner);
         if (lOffset < 0 || lOffset > pMax)
-            throw std::length_error("a fixed property member lies too far into its object");
+            RefuseOffset();
         return lOffset;
     }
+    // Out of line, so that the members' constructors stay in their owner's.
+    [[noreturn]] static void RefuseOffset();
 
     // The word of a member whose id is its class's: this bit, the held bit, and half the offset
     // above them. A member holding its id keeps only its offset here, which is even.
@@ -507,10 +509,13 @@ private:
     EkzProperty* FindEntry() const;
     EkzProperty& MakeEntry(const EkzPropertyHandle& pHandle, MakeTyped pMake) const;
     void NoteAssigned() const;
-    // Whether a member of a fresh owner could be bound to (pPage, pId) without a held entry;
-    // Bind then does it, a member whose id is its class's taking it from the owner's table.
+    // Whether a member of a fresh owner could be bound to (pPage, pId) without a held entry.
+    // Then BoundWord tells which 16 bits of the member (their distance from it) bind it to pId
+    // and what they take, and BindAt writes them in the member of another owner: the id, or
+    // for a member whose id is its class's the word, the id coming from the owner's table.
     static bool CanBind(bool pOnPage, int pId) { return pOnPage && pId >= 0 && pId < kHeld; }
-    void Bind(int pId);
+    inline void BoundWord(int pId, std::ptrdiff_t& pAt, EkzUInt16& pWord) const;
+    static void BindAt(char* pAt, EkzUInt16 pWord) { *reinterpret_cast<EkzUInt16*>(pAt) = pWord; }
     bool HasClassId() const { return (GetWord() & kClassIds) != 0; }
 };
 
@@ -600,6 +605,19 @@ inline EkzPropertyHandle EkzFixedProperty::GetHandle() const
     if (HasClassId())
         return static_cast<const EkzClassIdFixedProperty*>(this)->GetHandle();
     return static_cast<const EkzOwnIdFixedProperty*>(this)->GetHandle();
+}
+
+inline void EkzFixedProperty::BoundWord(int pId, std::ptrdiff_t& pAt, EkzUInt16& pWord) const
+{
+    if (HasClassId())
+    {
+        pAt = 0;
+        pWord = static_cast<EkzUInt16>(GetWord() & ~kClassIdsHeld);
+        return;
+    }
+    pAt = reinterpret_cast<const char*>(&static_cast<const EkzOwnIdFixedProperty*>(this)->mId) -
+          reinterpret_cast<const char*>(this);
+    pWord = static_cast<EkzUInt16>(pId);
 }
 
 // The typed member, in place of an EkzPropertyT<T> member, holding its id or taking its class's.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 
 EkzClassId EkzObject::ClassId;
 bool EkzObject::mWipeMode = false;
@@ -663,7 +664,7 @@ void EkzObject::Construct(const EkzObject* pFrom)
             const EkzPropertyBindings::Binding& lA = lHeld->mBindings[i];
             const EkzPropertyBindings::Binding& lB = lBindings->mBindings[i];
             lSame = lA.mOffset == lB.mOffset && lA.mId == lB.mId && lA.mOnPage == lB.mOnPage &&
-                    lA.mFixed == lB.mFixed;
+                    lA.mFixed == lB.mFixed && lA.mWord == lB.mWord;
         }
         if (!lSame)
             ++EkzPropertyRecorder::sMismatches;
@@ -694,8 +695,8 @@ bool EkzObject::BindFromClass(const Allocation& pAllocation, EkzPropertyPage& pC
         const EkzPropertyBindings::Binding& lBinding = lBindings->mBindings[i];
         if (lBinding.mFixed)
         {
-            // Made only for handles a fixed member holds itself.
-            reinterpret_cast<EkzFixedProperty*>(lBlock + lBinding.mOffset)->Bind(lBinding.mId);
+            // Made only for handles a fixed member holds itself or reads from the table.
+            EkzFixedProperty::BindAt(lBlock + lBinding.mOffset, lBinding.mWord);
             continue;
         }
         EkzProperty* lMember = reinterpret_cast<EkzProperty*>(lBlock + lBinding.mOffset);
@@ -740,9 +741,17 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
                 EkzDelete(lBindings);
                 return nullptr;
             }
-            const EkzPropertyBindings::Binding lBinding = {lOffset, lId, lOnPage, lFixed};
+            std::ptrdiff_t lAt = 0;
+            EkzUInt16 lWord = 0;
+            if (lFixed)
+            {
+                const EkzFixedProperty* lMember = reinterpret_cast<const EkzFixedProperty*>(lBlock + lOffset);
+                lMember->BoundWord(lId, lAt, lWord);
+                lClassIds = lClassIds || lMember->HasClassId();
+            }
+            const EkzPropertyBindings::Binding lBinding = {lOffset + static_cast<EkzUInt32>(lAt), lId, lOnPage, lFixed,
+                                                           lWord};
             lBindings->mBindings.Add(lBinding);
-            lClassIds = lClassIds || (lFixed && reinterpret_cast<const EkzFixedProperty*>(lBlock + lOffset)->HasClassId());
         }
         if (lClassIds)
         {
@@ -836,12 +845,9 @@ void EkzFixedProperty::MarkHeld()
         __atomic_store_n(&static_cast<EkzOwnIdFixedProperty*>(this)->mId, kHeld, __ATOMIC_RELEASE);
 }
 
-void EkzFixedProperty::Bind(int pId)
+void EkzFixedProperty::RefuseOffset()
 {
-    if (HasClassId())
-        mWord = static_cast<EkzUInt16>(mWord & ~kClassIdsHeld);
-    else
-        static_cast<EkzOwnIdFixedProperty*>(this)->mId = static_cast<EkzUInt16>(pId);
+    throw std::length_error("a fixed property member lies too far into its object");
 }
 
 EkzProperty* EkzFixedProperty::FindEntry() const

@@ -167,6 +167,9 @@ public:
         bool mOnPage;
         // The offset is a fixed property member's, which holds only the id.
         bool mFixed;
+        // For a fixed property member, which mOffset then names the 16 bits of that bind it:
+        // what they take.
+        EkzUInt16 mWord;
     };
 
     EkzPropertyBindings() : mKey(nullptr), mInfoChanges(0), mIds(nullptr) {}

@@ -523,7 +523,8 @@ public:
                                       bool pCullBackface = false, const EkzTime& pTime = EKZSDK_TIME_INFINITE);
 
     // -----------------------------------------------------------------------------------------
-    // Properties, in declaration order; each keeps only an id until it is needed as a handle.
+    // Properties, in declaration order; each keeps only where it lies until it is needed as a
+    // handle, the ids being kept once for the class.
 
     EkzClassFixedPropertyT<EkzDouble3> LclTranslation{this};
     EkzClassFixedPropertyT<EkzDouble3> LclRotation{this};

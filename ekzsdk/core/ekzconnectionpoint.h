@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzset.h"
+#include <cstddef>
 #include <cstdint>
 
 class EkzConnectionPoint;
@@ -360,7 +361,10 @@ public:
     bool DisconnectOwnedConnect(EkzConnectionPoint* pConnect);
 
     // Fields.
-    void* GetUserData() const { return mUserData; }
+    void* GetUserData() const
+    {
+        return mInRecord ? const_cast<char*>(reinterpret_cast<const char*>(this)) - kRecordOffset : mUserData;
+    }
     EkzConnectionPoint* GetOwner() const { return mExtra ? mExtra->mOwner : nullptr; }
     EkzConnectionPointFilter* GetFilter() const { return mExtra ? mExtra->mFilter : nullptr; }
     EkzUInt32 GetFlags() const { return mFlags; }
@@ -394,13 +398,18 @@ private:
     // Takes out of pDst the one-way links from this point that a disconnection could not remove.
     void ForgetOneWayDst(EkzConnectionPoint* pDst);
 
+    // Where a point inside a property record lies in it: such a point's user data is the
+    // record, found from the point's address, and the word holds the record's page instead.
+    static const size_t kRecordOffset = 8;
+
     void* mUserData;
     Extra* mExtra;
     ConnectionList mConnectionList;
     EkzUInt32 mFlags;
-    // Whether the property record holding the point lives in its page's storage: kept here, in
-    // what would be padding, rather than after the point in the record.
+    // Whether the point is a property record's, and whether that record lives in its page's
+    // storage: kept here, in what would be padding, rather than in the record.
     friend class EkzPropertyConnect;
+    bool mInRecord = false;
     bool mRecordInPlace = false;
 };
 

@@ -304,17 +304,20 @@ void CopyPropertyTree(EkzProperty& pDst, const EkzProperty& pSrc)
 // Creation and destruction.
 
 EkzObject::EkzObject(EkzManager& pManager, const char* pName)
-    : mUserData(nullptr), mManager(&pManager), mDefaultImplementation(nullptr), mHeldMembers(nullptr),
-      mUniqueId(sUniqueIDCounter++), mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1),
-      mUserDataCount(0), mDeferredIndex(-1), mName(EkzOrEmpty(pName))
+    : mManager(&pManager), mHeldMembers(nullptr), mExtra(nullptr), mUniqueId(sUniqueIDCounter++),
+      mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1), mName(EkzOrEmpty(pName))
 {
 }
 
 EkzObject::~EkzObject()
 {
-    // Destruct gives the block back; this covers an object taken down without it.
-    EkzFree(mUserData);
-    mUserData = nullptr;
+    // Destruct gives the user data back; this covers an object taken down without it.
+    if (mExtra)
+    {
+        EkzFree(mExtra->mUserData);
+        EkzDelete(mExtra);
+        mExtra = nullptr;
+    }
     // The held member handles own nothing.
     while (mHeldMembers)
     {
@@ -392,10 +395,10 @@ void EkzObject::Destroy(bool pRecursive)
 void EkzObject::Release(bool pRecursive)
 {
     // Going now: a deferred entry must not reach it later.
-    if (mDeferredIndex >= 0)
+    if (mExtra && mExtra->mDeferredIndex >= 0)
     {
-        sDeferred[mDeferredIndex].mObject = nullptr;
-        mDeferredIndex = -1;
+        sDeferred[mExtra->mDeferredIndex].mObject = nullptr;
+        mExtra->mDeferredIndex = -1;
     }
     {
         const DestroyScope lScope(this);
@@ -425,7 +428,7 @@ void EkzObject::DrainDeferred()
             // One that a library call still uses waits for the end of that use.
             if (!lEntry.mObject || (sInUse && InUseScope::Names(lEntry.mObject)))
                 continue;
-            lEntry.mObject->mDeferredIndex = -1;
+            lEntry.mObject->mExtra->mDeferredIndex = -1;
             sDeferred[i].mObject = nullptr;
             lEntry.mObject->Destroy(lEntry.mRecursive);
         }
@@ -436,7 +439,7 @@ void EkzObject::DrainDeferred()
         for (int i = 0; i < sDeferred.GetCount(); ++i)
         {
             if (sDeferred[i].mObject)
-                sDeferred[i].mObject->mDeferredIndex = -1;
+                sDeferred[i].mObject->mExtra->mDeferredIndex = -1;
         }
         sDeferred.Clear();
         sDraining = false;
@@ -449,7 +452,7 @@ void EkzObject::DrainDeferred()
             sDeferred.RemoveAt(i);
     }
     for (int i = 0; i < sDeferred.GetCount(); ++i)
-        sDeferred[i].mObject->mDeferredIndex = i;
+        sDeferred[i].mObject->mExtra->mDeferredIndex = i;
     if (sDeferred.GetCount() == 0)
         sDeferred.Clear();
     sDraining = false;
@@ -549,12 +552,13 @@ bool EkzObject::InUseScope::DeferManagerDestroy(EkzManager* pManager)
 
 bool EkzObject::DeferDestroy(bool pRecursive)
 {
-    if (mDeferredIndex >= 0)
+    if (mExtra && mExtra->mDeferredIndex >= 0)
         return true;
     try
     {
+        Extra& lExtra = MakeExtra();
         const DeferredDestroy lEntry = {this, pRecursive};
-        mDeferredIndex = sDeferred.Add(lEntry);
+        lExtra.mDeferredIndex = sDeferred.Add(lEntry);
     }
     catch (const std::bad_alloc&)
     {
@@ -993,9 +997,12 @@ void EkzObject::Destruct(bool pRecursive)
         RootProperty.DisconnectAllDst();
     }
 
-    EkzFree(mUserData);
-    mUserData = nullptr;
-    mUserDataCount = 0;
+    if (mExtra)
+    {
+        EkzFree(mExtra->mUserData);
+        mExtra->mUserData = nullptr;
+        mExtra->mUserDataCount = 0;
+    }
 
     RootProperty.mPropertyHandle.Destroy();
 
@@ -1319,31 +1326,41 @@ void EkzObject::SetSelected(bool pSelected)
 
 void EkzObject::SetUserDataPtr(const EkzUInt64& pUserID, void* pUserData)
 {
-    for (int i = 0; i < mUserDataCount; ++i)
+    const int lCount = mExtra ? mExtra->mUserDataCount : 0;
+    for (int i = 0; i < lCount; ++i)
     {
-        if (mUserData[i].mId == pUserID)
+        if (mExtra->mUserData[i].mId == pUserID)
         {
-            mUserData[i].mPtr = pUserData;
+            mExtra->mUserData[i].mPtr = pUserData;
             return;
         }
     }
-    if (mUserDataCount == INT_MAX)
+    if (lCount == INT_MAX)
         return;
-    const size_t lSize = EkzAllocSize(static_cast<size_t>(mUserDataCount) + 1, sizeof(UserDataEntry));
-    mUserData = static_cast<UserDataEntry*>(EkzRealloc(mUserData, lSize));
-    mUserData[mUserDataCount].mId = pUserID;
-    mUserData[mUserDataCount].mPtr = pUserData;
-    ++mUserDataCount;
+    const size_t lSize = EkzAllocSize(static_cast<size_t>(lCount) + 1, sizeof(UserDataEntry));
+    Extra& lExtra = MakeExtra();
+    lExtra.mUserData = static_cast<UserDataEntry*>(EkzRealloc(lExtra.mUserData, lSize));
+    lExtra.mUserData[lCount].mId = pUserID;
+    lExtra.mUserData[lCount].mPtr = pUserData;
+    ++lExtra.mUserDataCount;
 }
 
 void* EkzObject::GetUserDataPtr(const EkzUInt64& pUserID) const
 {
-    for (int i = 0; i < mUserDataCount; ++i)
+    const int lCount = mExtra ? mExtra->mUserDataCount : 0;
+    for (int i = 0; i < lCount; ++i)
     {
-        if (mUserData[i].mId == pUserID)
-            return mUserData[i].mPtr;
+        if (mExtra->mUserData[i].mId == pUserID)
+            return mExtra->mUserData[i].mPtr;
     }
     return nullptr;
+}
+
+EkzObject::Extra& EkzObject::MakeExtra()
+{
+    if (!mExtra)
+        mExtra = EkzNew<Extra>();
+    return *mExtra;
 }
 
 // ---------------------------------------------------------------------------

@@ -369,17 +369,25 @@ private:
         alignas(EkzProperty) unsigned char mStorage[sizeof(EkzProperty)];
     };
 
+    // What few objects ever use: made on first need and kept while the object lives.
+    struct Extra
+    {
+        UserDataEntry* mUserData = nullptr;
+        EkzInt32 mUserDataCount = 0;
+        // The object's entry among the destructions left to the outermost one, -1 when none.
+        EkzInt32 mDeferredIndex = -1;
+        EkzImplementation* mDefaultImplementation = nullptr;
+    };
+    // Throws out of memory, changing nothing.
+    Extra& MakeExtra();
+
     EkzClassId mRuntimeClassId;
-    UserDataEntry* mUserData;
     EkzManager* mManager;
-    EkzImplementation* mDefaultImplementation;
     HeldMember* mHeldMembers;
+    Extra* mExtra;
     EkzUInt64 mUniqueId;
     EkzUInt32 mObjectFlags;
     EkzInt32 mContentLockCount;
-    EkzInt32 mUserDataCount;
-    // The object's entry among the destructions left to the outermost one, -1 when none.
-    EkzInt32 mDeferredIndex;
     // Where the object's property page lives: it is made by Construct and taken down by
     // Destruct, so it never outlives the object and needs no block of its own.
     alignas(EkzPropertyPage) unsigned char mPageStorage[sizeof(EkzPropertyPage)];

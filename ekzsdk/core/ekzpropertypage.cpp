@@ -303,8 +303,10 @@ EkzPropertyConnect* EkzPropertyConnect::CreateIn(void* pStorage, EkzPropertyPage
 }
 
 EkzPropertyConnect::EkzPropertyConnect(EkzPropertyPage* pPage, int pId)
-    : mRef(0), mId(pId), mPage(pPage), mConnectionPoint(this)
+    : mRef(0), mId(pId), mConnectionPoint(pPage)
 {
+    // The point finds the record kRecordOffset bytes before itself.
+    mConnectionPoint.mInRecord = true;
 }
 
 // The end point's destructor unlinks whatever is still listed, with notifications.
@@ -429,8 +431,6 @@ void EkzPropertyPage::Init(EkzPropertyPage* pInstanceOf)
         ++lOf.mInstanceCount;
         EkzDelete(lOf.mInstanceSet);
         lOf.mInstanceSet = nullptr;
-        mPropNextId = pInstanceOf->mPropNextId;
-        ++mPropNextId->mRef;
     }
     else
     {
@@ -667,7 +667,12 @@ void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
         lLocal->mFlags.SetFlags(EkzPropertyFlags::eAllFlags, lFlags);
         lLocal->mFlags.SetMask(EkzPropertyFlags::eAllFlags);
     }
+    // Out of the family, the instance numbers what it adds with the family's counter still.
+    EkzPropertyIdGenerator* lGenerator = Generator();
     pInstance->UnlinkFromInstanceOf();
+    pInstance->mPropNextId = lGenerator;
+    if (lGenerator)
+        ++lGenerator->mRef;
     // The instance names everything itself now: an index it borrowed from here becomes its own.
     if (pInstance->mNames && pInstance->mNames->mFrom == this)
     {
@@ -709,6 +714,7 @@ void EkzPropertyPage::ReleaseAll()
     if (mIndexed)
         mEntryIndex.Clear();
     UnlinkFromInstanceOf();
+    // Only a page that is an instance of none holds a counter.
     if (mPropNextId && --mPropNextId->mRef == 0)
         EkzDelete(mPropNextId);
     mPropNextId = nullptr;
@@ -1111,9 +1117,10 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
 {
     ItemHold lHold(pInfo, pValue, pConnect);
     DropBindings();
-    if (!mPropNextId)
+    EkzPropertyIdGenerator* lGenerator = Generator();
+    if (!lGenerator)
         return -1;
-    const int lId = mPropNextId->mNextId++;
+    const int lId = lGenerator->mNextId++;
     EkzPropertyEntry* lEntry = NewEntry(pParentId, pInfo, pValue, pConnect);
     lEntry->mFlags.ModifyFlags(EkzPropertyFlags::eAllFlags, false);
     try
@@ -1189,7 +1196,7 @@ void EkzPropertyPage::AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const
         ItemHold lHold;
         // The record belongs to the child about to be added, which takes the next id.
         if (lConnect)
-            lHold.Hold(EkzPropertyConnect::Create(this, mPropNextId->mNextId));
+            lHold.Hold(EkzPropertyConnect::Create(this, GetNextId()));
         if (lValue)
             lHold.Hold(lValue->Clone(this));
         if (lInfo)
@@ -1572,7 +1579,8 @@ void EkzPropertyPage::BeginCreateOrFindProperty()
         {
             mInstanceOf->GetKeptNames();
             mNames->mFrom = mInstanceOf;
-            mNames->mUpTo = mPropNextId ? mPropNextId->mNextId : 0;
+            const int lNextId = GetNextId();
+            mNames->mUpTo = lNextId < 0 ? 0 : lNextId;
             mNames->mHint = -1;
             mNames->mOpen = true;
             return;

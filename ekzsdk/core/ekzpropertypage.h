@@ -100,14 +100,22 @@ public:
     // Destroys the record at 0: in wipe mode the links are forgotten first, without notifications.
     void DecRef();
 
-    EkzPropertyPage* GetPage() const { return mPage; }
+    EkzPropertyPage* GetPage() const { return static_cast<EkzPropertyPage*>(mConnectionPoint.mUserData); }
     int GetId() const { return mId; }
     EkzConnectionPoint* GetConnectionPoint() { return &mConnectionPoint; }
 
-    // Page and id before the end point: a listed end point leads to them in the same line.
+    // The page, kept in the end point's user-data word (the point finds its record from its own
+    // address): reads as the page, and takes no room.
+    class PageField
+    {
+    public:
+        operator EkzPropertyPage*() const;
+    };
+    [[no_unique_address]] PageField mPage;
+    // The id right before the end point, and the page in its first words: a listed end point
+    // leads to them in the same line.
     EkzInt32 mRef;
     EkzInt32 mId;
-    EkzPropertyPage* mPage;
     // Made by CreateIn, the storage being the page's, when the point's mRecordInPlace is set.
     EkzConnectionPoint mConnectionPoint;
 
@@ -116,6 +124,12 @@ public:
     EkzPropertyConnect(const EkzPropertyConnect&) = delete;
     EkzPropertyConnect& operator=(const EkzPropertyConnect&) = delete;
 };
+
+// The field lies at the start of its record.
+inline EkzPropertyConnect::PageField::operator EkzPropertyPage*() const
+{
+    return reinterpret_cast<const EkzPropertyConnect*>(this)->GetPage();
+}
 
 // One property in one page: what the page holds of it. Missing items are inherited.
 class EkzPropertyEntry
@@ -327,7 +341,11 @@ public:
     EkzPropertyWideIds& GetWideIds();
     const EkzPropertyWideIds* FindWideIds() const { return mExtra ? mExtra->mWideIds : nullptr; }
     // The id the next property added to the page's family takes; -1 when none can be added.
-    int GetNextId() const { return mPropNextId ? mPropNextId->mNextId : -1; }
+    int GetNextId() const
+    {
+        const EkzPropertyIdGenerator* lGenerator = Generator();
+        return lGenerator ? lGenerator->mNextId : -1;
+    }
 
     // Changes.
 
@@ -422,6 +440,14 @@ private:
     static const int kInlineEntries = 2;
 
     void Init(EkzPropertyPage* pInstanceOf);
+    // The family's counter; null once the top page is released.
+    EkzPropertyIdGenerator* Generator() const
+    {
+        const EkzPropertyPage* lPage = this;
+        while (lPage->mInstanceOf)
+            lPage = lPage->mInstanceOf;
+        return lPage->mPropNextId;
+    }
     void InitRoot(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
     int AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
                     EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter);
@@ -498,8 +524,14 @@ private:
         // through) also indexes its entries by id; ids are dense from 0.
         EkzArray<EkzPropertyEntry*> mEntryIndex;
     };
-    EkzPropertyPage* mNextInstance = nullptr;
-    EkzPropertyIdGenerator* mPropNextId = nullptr;
+    // Every page of an instance family numbers its properties with the counter of the
+    // stand-alone page at the top: only a page that is an instance of none holds one, and only
+    // a page that is an instance has a next one in its list.
+    union
+    {
+        EkzPropertyPage* mNextInstance = nullptr;
+        EkzPropertyIdGenerator* mPropNextId;
+    };
     // The name index while it is open, made when needed: most pages never have one.
     struct NameIndex;
     NameIndex* mNames = nullptr;

@@ -23,25 +23,25 @@ bool EkzObject::RemoveImplementation(EkzImplementation* pImplementation)
 {
     if (!pImplementation)
         return false;
-    if (mDefaultImplementation == pImplementation)
-        mDefaultImplementation = nullptr;
+    if (mExtra && mExtra->mDefaultImplementation == pImplementation)
+        mExtra->mDefaultImplementation = nullptr;
     return RootProperty.DisconnectDstObject(pImplementation);
 }
 
 bool EkzObject::HasDefaultImplementation() const
 {
-    return mDefaultImplementation != nullptr;
+    return mExtra && mExtra->mDefaultImplementation;
 }
 
 EkzImplementation* EkzObject::GetDefaultImplementation() const
 {
-    return mDefaultImplementation;
+    return mExtra ? mExtra->mDefaultImplementation : nullptr;
 }
 
 void EkzObject::SetDefaultImplementation(EkzImplementation* pImplementation)
 {
     if (pImplementation && RootProperty.IsConnectedDstObject(pImplementation))
-        mDefaultImplementation = pImplementation;
+        MakeExtra().mDefaultImplementation = pImplementation;
 }
 
 int EkzObject::GetImplementationCount(const EkzImplementationFilter* pFilter) const

@@ -1165,6 +1165,33 @@ TEST_F(EkzPropertyPageTest, DestroyingAPageLeavesItsInstancesStandingAloneWithCo
     EXPECT_EQ(AddDouble(lClone, 0, "New", 0), lNext + 2);
 }
 
+TEST_F(EkzPropertyPageTest, APageTakenFromTheMiddleOfAFamilyLeavesTheRestNumberingTogether)
+{
+    EkzPropertyPage* lClass = ClassPage();
+    EkzPropertyPage* lObject = NewPage(lClass);
+    EkzPropertyPage* lClone = NewPage(lObject);
+    EkzPropertyPage* lCloneOfClone = NewPage(lClone);
+    const int lFirst = lClass->GetNextId();
+    EXPECT_EQ(lCloneOfClone->GetNextId(), lFirst);
+
+    // The middle page goes: the page below it stands alone with copies, and every page left
+    // still takes ids from the one counter.
+    DeletePage(lClone);
+    EXPECT_EQ(lCloneOfClone->GetInstanceOf(), nullptr);
+    EXPECT_EQ(AddDouble(lObject, 0, "A", 0), lFirst);
+    EXPECT_EQ(AddDouble(lCloneOfClone, 0, "B", 0), lFirst + 1);
+    EXPECT_EQ(AddDouble(lClass, 0, "C", 0), lFirst + 2);
+    EXPECT_EQ(lObject->GetNextId(), lFirst + 3);
+
+    // The class page goes first, then the page that was its instance: the counter lives on
+    // in whichever page still holds it, and goes with the last (the fixture counts blocks).
+    DeletePage(lClass);
+    EXPECT_EQ(AddDouble(lCloneOfClone, 0, "D", 0), lFirst + 3);
+    DeletePage(lObject);
+    EXPECT_EQ(AddDouble(lCloneOfClone, 0, "E", 0), lFirst + 4);
+    EXPECT_EQ(lCloneOfClone->GetNextId(), lFirst + 5);
+}
+
 TEST_F(EkzPropertyPageTest, ReleasingAnInfoFreesItsLimitsAndEnumerationList)
 {
     EkzPropertyPage* lPage = NewPage("Cls", eEkzUndefined);

@@ -665,10 +665,12 @@ bool EkzObject::BindFromClass(const Allocation& pAllocation, EkzPropertyPage& pC
         return false;
     EkzPropertyPage* lPage = RootProperty.mPropertyHandle.GetPage();
     char* lBlock = static_cast<char*>(pAllocation.mBlock);
+    // Straight through the block: every object of the class walks the whole list.
     const int lCount = lBindings->mBindings.GetCount();
+    const EkzPropertyBindings::Binding* lEntries = lBindings->mBindings.GetArray();
     for (int i = 0; i < lCount; ++i)
     {
-        const EkzPropertyBindings::Binding& lBinding = lBindings->mBindings[i];
+        const EkzPropertyBindings::Binding& lBinding = lEntries[i];
         if (lBinding.mFixed)
         {
             // Made only for handles a fixed member holds itself.
@@ -998,11 +1000,6 @@ void EkzObject::WipeAllConnections()
 
 // ---------------------------------------------------------------------------
 // Class queries.
-
-EkzClassId EkzObject::GetRuntimeClassId() const
-{
-    return mRuntimeClassId.IsValid() ? mRuntimeClassId : GetClassId();
-}
 
 void EkzObject::SetRuntimeClassId(const EkzClassId& pClassId)
 {

@@ -335,6 +335,9 @@ public:
     // copied from the inherited one and flags starting empty; null when there is none. eInherit drops a local
     // item when one is inherited in its place; eDeleted drops it in any case; both answer null.
     template <class T> T* ChangePropertyItemState(int pId, EInheritType pState);
+    // As ChangePropertyItemState<EkzPropertyValue> with eOverride, for a caller that has just
+    // looked the value up: pValue is the nearest value of the id, held by pFoundIn.
+    EkzPropertyValue* OverrideValue(int pId, EkzPropertyValue* pValue, EkzPropertyPage* pFoundIn);
 
     // eOverride: the flags pFlags become the page's own, with the inherited bits. eInherit:
     // the page stops overriding pFlags. eDeleted: false.
@@ -417,6 +420,8 @@ private:
                     EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter);
     void AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter);
     EkzPropertyEntry* GetLocalEntry(int pId) const;
+    // OverrideValue once the bindings are dropped.
+    EkzPropertyValue* OverrideFound(int pId, EkzPropertyValue* pValue, EkzPropertyPage* pFoundIn);
     // Every change of the page's own entries goes through these two, which keep the root entry.
     bool InsertEntry(int pId, EkzPropertyEntry* pEntry);
     void EraseEntry(int pId);

@@ -933,6 +933,9 @@ bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheck
             }
         }
     }
+    // A first override in the value's own type is made from the new value, not copied and then set.
+    if (lValue && !lWasLocal && GetPage()->OverrideValueWith(GetId(), *lValue, pValue, pValueType))
+        return true;
     // The value found above stands: nothing on the way changed the page.
     EkzPropertyValue* lLocal = GetPage()->OverrideValue(GetId(), lValue, lHolder);
     if (!lLocal)

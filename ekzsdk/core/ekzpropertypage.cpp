@@ -1250,6 +1250,20 @@ EkzPropertyValue* EkzPropertyPage::OverrideValue(int pId, EkzPropertyValue* pVal
     return OverrideFound(pId, pValue, pFoundIn);
 }
 
+bool EkzPropertyPage::OverrideValueWith(int pId, const EkzPropertyValue& pValue, const void* pData, EEkzType pType)
+{
+    ItemHold lHold;
+    lHold.Hold(pValue.CloneAs(pData, pType));
+    if (!lHold.mValue)
+        return false;
+    DropBindings();
+    EkzPropertyEntry* lLocal = ChangePropertyEntryState(pId, EkzPropertyFlags::eOverride);
+    if (!lLocal)
+        return false;
+    lLocal->SetValue(lHold.mValue);
+    return true;
+}
+
 EkzPropertyValue* EkzPropertyPage::OverrideFound(int pId, EkzPropertyValue* pValue, EkzPropertyPage* pFoundIn)
 {
     if (!pValue || pFoundIn == this)

@@ -338,6 +338,9 @@ public:
     // As ChangePropertyItemState<EkzPropertyValue> with eOverride, for a caller that has just
     // looked the value up: pValue is the nearest value of the id, held by pFoundIn.
     EkzPropertyValue* OverrideValue(int pId, EkzPropertyValue* pValue, EkzPropertyPage* pFoundIn);
+    // Overrides pValue, found in a page other than this one, with a value made at once from
+    // pData. False, with nothing changed, when pData is not of the value's own type.
+    bool OverrideValueWith(int pId, const EkzPropertyValue& pValue, const void* pData, EEkzType pType);
 
     // eOverride: the flags pFlags become the page's own, with the inherited bits. eInherit:
     // the page stops overriding pFlags. eDeleted: false.

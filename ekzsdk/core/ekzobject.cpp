@@ -693,10 +693,12 @@ bool EkzObject::BindFromClass(const Allocation& pAllocation, EkzPropertyPage& pC
         lOwner->mFixedIds = lBindings->mIds;
         lOwner->mFixedIds->AddRef();
     }
+    // Straight through the block: every object of the class walks the whole list.
     const int lCount = lBindings->mBindings.GetCount();
+    const EkzPropertyBindings::Binding* lEntries = lBindings->mBindings.GetArray();
     for (int i = 0; i < lCount; ++i)
     {
-        const EkzPropertyBindings::Binding& lBinding = lBindings->mBindings[i];
+        const EkzPropertyBindings::Binding& lBinding = lEntries[i];
         if (lBinding.mFixed)
         {
             // Made only for handles a fixed member holds itself or reads from the table.
@@ -1145,11 +1147,6 @@ void EkzObject::WipeAllConnections()
 
 // ---------------------------------------------------------------------------
 // Class queries.
-
-EkzClassId EkzObject::GetRuntimeClassId() const
-{
-    return mRuntimeClassId.IsValid() ? mRuntimeClassId : GetClassId();
-}
 
 void EkzObject::SetRuntimeClassId(const EkzClassId& pClassId)
 {

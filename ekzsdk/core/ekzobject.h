@@ -166,7 +166,11 @@ public:
 
     // Class queries. The runtime class, when set, is the one the object was made as.
     template <class T> bool Is() const { return GetClassId().Is(T::ClassId); }
-    EkzClassId GetRuntimeClassId() const;
+    // In line: every query of a link by class asks it of each object it meets.
+    EkzClassId GetRuntimeClassId() const
+    {
+        return mRuntimeClassId.IsValid() ? mRuntimeClassId : GetClassId();
+    }
     void SetRuntimeClassId(const EkzClassId& pClassId);
     bool IsRuntime(const EkzClassId& pClassId) const;
     // The runtime class is not the static one: the object was made as a plug-in class.

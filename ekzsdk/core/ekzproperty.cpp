@@ -818,16 +818,16 @@ EkzObject* ObjectOfClass(const EkzConnectionPoint* pPoint, const EkzClassId& pCl
     const EkzClassIdInfo* lObjectClass = EkzObject::ClassId.GetClassIdInfo();
     if (!lClass || !lObjectClass)
         return nullptr;
-    bool lOfClass = false;
-    bool lOfObject = false;
-    for (const EkzClassIdInfo* lInfo = lObject->GetRuntimeClassId().GetClassIdInfo(); lInfo; lInfo = lInfo->mParent)
-    {
-        lOfClass = lOfClass || lInfo == lClass;
-        lOfObject = lOfObject || lInfo == lObjectClass;
-        if (lOfClass && lOfObject)
-            return lObject;
-    }
-    return nullptr;
+    // Up to the first of the two, then on to the other.
+    const EkzClassIdInfo* lInfo = lObject->GetRuntimeClassId().GetClassIdInfo();
+    while (lInfo && lInfo != lClass && lInfo != lObjectClass)
+        lInfo = lInfo->mParent;
+    if (!lInfo)
+        return nullptr;
+    const EkzClassIdInfo* lOther = lInfo == lClass ? lObjectClass : lClass;
+    while (lInfo && lInfo != lOther)
+        lInfo = lInfo->mParent;
+    return lInfo ? lObject : nullptr;
 }
 // Disconnects every listed end, last first. A refused disconnection stays and makes the result
 // false; when an owner's hook unlinks further ends meanwhile, the walk goes on from the end of

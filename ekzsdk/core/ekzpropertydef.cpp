@@ -99,6 +99,30 @@ EkzPropertyValue* EkzPropertyValue::Clone(EkzPropertyPage*) const
     return Create(Data(), mType);
 }
 
+EkzPropertyValue* EkzPropertyValue::CloneAs(const void* pData, EEkzType pType) const
+{
+    const EEkzType lOwn = (mType == eEkzEnum || mType == eEkzEnumM) ? eEkzInt : mType;
+    const EEkzType lGiven = (pType == eEkzEnum || pType == eEkzEnumM) ? eEkzInt : pType;
+    // A reference starts null whatever it is given.
+    if (!pData || lOwn != lGiven || mType == eEkzReference)
+        return nullptr;
+    EkzPropertyValue* lValue = Create(nullptr, mType);
+    bool lSet = false;
+    try
+    {
+        lSet = lValue->Set(pData, pType);
+    }
+    catch (...)
+    {
+        lValue->Destroy();
+        throw;
+    }
+    if (lSet)
+        return lValue;
+    lValue->Destroy();
+    return nullptr;
+}
+
 const void* EkzPropertyValue::Data() const
 {
     return EkzTypeSizeOf(mType) <= kInlineCapacity ? static_cast<const void*>(&mValue) : mValue;

@@ -107,6 +107,9 @@ public:
     // A new cell from the allocation hooks, reference count 0.
     static EkzPropertyValue* Create(const void* pData, EEkzType pType);
     EkzPropertyValue* Clone(EkzPropertyPage* pPage) const;
+    // A new cell of this value's type holding pData, when pData is of that same type (an enum
+    // counting as an int) and so overwrites the whole value; null otherwise.
+    EkzPropertyValue* CloneAs(const void* pData, EEkzType pType) const;
 
     bool Get(void* pData, EEkzType pType) const;
     bool Set(const void* pData, EEkzType pType);

@@ -914,7 +914,7 @@ bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheck
     if (!GetPage() || !pValue)
         return false;
     EkzPropertyPage* lHolder = nullptr;
-    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(GetId(), &lHolder);
+    EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(GetId(), &lHolder);
     const bool lWasLocal = lValue && lHolder == GetPage();
     if (pCheckValueEquality)
     {
@@ -933,8 +933,11 @@ bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheck
             }
         }
     }
-    EkzPropertyValue* lLocal =
-        GetPage()->ChangePropertyItemState<EkzPropertyValue>(GetId(), EkzPropertyFlags::eOverride);
+    // A first override in the value's own type is made from the new value, not copied and then set.
+    if (lValue && !lWasLocal && GetPage()->OverrideValueWith(GetId(), *lValue, pValue, pValueType))
+        return true;
+    // The value found above stands: nothing on the way changed the page.
+    EkzPropertyValue* lLocal = GetPage()->OverrideValue(GetId(), lValue, lHolder);
     if (!lLocal)
         return false;
     if (lLocal->Set(pValue, pValueType))

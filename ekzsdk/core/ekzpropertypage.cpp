@@ -1250,6 +1250,40 @@ EkzPropertyEntry* EkzPropertyPage::ChangePropertyEntryState(int pId, EInheritTyp
     return nullptr;
 }
 
+EkzPropertyValue* EkzPropertyPage::OverrideValue(int pId, EkzPropertyValue* pValue, EkzPropertyPage* pFoundIn)
+{
+    // The caller may write to what it is given.
+    DropBindings();
+    return OverrideFound(pId, pValue, pFoundIn);
+}
+
+bool EkzPropertyPage::OverrideValueWith(int pId, const EkzPropertyValue& pValue, const void* pData, EEkzType pType)
+{
+    ItemHold lHold;
+    lHold.Hold(pValue.CloneAs(pData, pType));
+    if (!lHold.mValue)
+        return false;
+    DropBindings();
+    EkzPropertyEntry* lLocal = ChangePropertyEntryState(pId, EkzPropertyFlags::eOverride);
+    if (!lLocal)
+        return false;
+    lLocal->SetValue(lHold.mValue);
+    return true;
+}
+
+EkzPropertyValue* EkzPropertyPage::OverrideFound(int pId, EkzPropertyValue* pValue, EkzPropertyPage* pFoundIn)
+{
+    if (!pValue || pFoundIn == this)
+        return pValue;
+    ItemHold lHold;
+    lHold.Hold(pValue->Clone(this));
+    EkzPropertyEntry* lLocal = ChangePropertyEntryState(pId, EkzPropertyFlags::eOverride);
+    if (!lLocal)
+        return nullptr;
+    lLocal->SetValue(lHold.mValue);
+    return lHold.mValue;
+}
+
 template <>
 EkzPropertyValue* EkzPropertyPage::ChangePropertyItemState<EkzPropertyValue>(int pId, EInheritType pState)
 {
@@ -1259,17 +1293,7 @@ EkzPropertyValue* EkzPropertyPage::ChangePropertyItemState<EkzPropertyValue>(int
     switch (pState)
     {
     case EkzPropertyFlags::eOverride:
-    {
-        if (!lValue || lFound == this)
-            return lValue;
-        ItemHold lHold;
-        lHold.Hold(lValue->Clone(this));
-        EkzPropertyEntry* lLocal = ChangePropertyEntryState(pId, EkzPropertyFlags::eOverride);
-        if (!lLocal)
-            return nullptr;
-        lLocal->SetValue(lHold.mValue);
-        return lHold.mValue;
-    }
+        return OverrideFound(pId, lValue, lFound);
     case EkzPropertyFlags::eInherit:
     case EkzPropertyFlags::eDeleted:
     {

@@ -363,6 +363,12 @@ public:
     // copied from the inherited one and flags starting empty; null when there is none. eInherit drops a local
     // item when one is inherited in its place; eDeleted drops it in any case; both answer null.
     template <class T> T* ChangePropertyItemState(int pId, EInheritType pState);
+    // As ChangePropertyItemState<EkzPropertyValue> with eOverride, for a caller that has just
+    // looked the value up: pValue is the nearest value of the id, held by pFoundIn.
+    EkzPropertyValue* OverrideValue(int pId, EkzPropertyValue* pValue, EkzPropertyPage* pFoundIn);
+    // Overrides pValue, found in a page other than this one, with a value made at once from
+    // pData. False, with nothing changed, when pData is not of the value's own type.
+    bool OverrideValueWith(int pId, const EkzPropertyValue& pValue, const void* pData, EEkzType pType);
 
     // eOverride: the flags pFlags become the page's own, with the inherited bits. eInherit:
     // the page stops overriding pFlags. eDeleted: false.
@@ -453,6 +459,8 @@ private:
                     EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter);
     void AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter);
     EkzPropertyEntry* GetLocalEntry(int pId) const;
+    // OverrideValue once the bindings are dropped.
+    EkzPropertyValue* OverrideFound(int pId, EkzPropertyValue* pValue, EkzPropertyPage* pFoundIn);
     // Every change of the page's own entries goes through these two, which keep the root entry.
     bool InsertEntry(int pId, EkzPropertyEntry* pEntry);
     void EraseEntry(int pId);

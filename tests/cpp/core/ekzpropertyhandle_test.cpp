@@ -992,6 +992,53 @@ TEST_F(PropertyHandleFamilyTest, ARefusedConversionChangesNothing)
     EXPECT_EQ(ReadDouble(lC), 5.0);
 }
 
+TEST_F(PropertyHandleFamilyTest, AFirstOverrideHoldsTheWholeNewValueAndLeavesTheValueAboveAsItWas)
+{
+    // Text in its own type, on the middle page: the page below follows it, the class keeps its own.
+    const EkzString lXyz("xyz");
+    EXPECT_TRUE(On(mB, mText).Set(&lXyz, eEkzString, true));
+    EXPECT_TRUE(HasLocal<EkzPropertyValue>(On(mB, mText)));
+    EXPECT_EQ(ReadText(On(mB, mText)), "xyz");
+    EXPECT_EQ(ReadText(On(mC, mText)), "xyz");
+    EXPECT_EQ(ReadText(mText), "abc");
+
+    // An enumeration written as an integer and as itself.
+    const H lChoice = mA.Add("Choice", mEnum);
+    const int lTwo = 2, lFive = 5, lSix = 6;
+    ASSERT_TRUE(lChoice.Set(&lTwo, eEkzInt, false));
+    EXPECT_TRUE(On(mC, lChoice).Set(&lFive, eEkzInt, true));
+    EXPECT_TRUE(On(mB, lChoice).Set(&lSix, eEkzEnum, true));
+    int lRead = 0;
+    for (const auto& lCase : {std::make_pair(lChoice, 2), std::make_pair(On(mB, lChoice), 6),
+                              std::make_pair(On(mC, lChoice), 5)})
+    {
+        EXPECT_TRUE(lCase.first.Get(&lRead, eEkzInt));
+        EXPECT_EQ(lRead, lCase.second);
+    }
+
+    // Four components: a first override with three keeps the inherited fourth, one with four takes all.
+    const H lQuadType = Keep(H::Create("Quad", eEkzDouble4));
+    const H lHolder = Keep(H::Create("Holder", eEkzUndefined));
+    const H lQuad = lHolder.Add("Q", lQuadType);
+    const H lFirst = Keep(H::Create(lHolder));
+    const H lSecond = Keep(H::Create(lHolder));
+    const EkzDouble4 lClass(1.0, 2.0, 3.0, 4.0);
+    ASSERT_TRUE(lQuad.Set(&lClass, eEkzDouble4, false));
+    const EkzDouble3 lThree(7.0, 8.0, 9.0);
+    const EkzDouble4 lFour(5.0, 6.0, 7.0, 8.0);
+    EXPECT_TRUE(On(lFirst, lQuad).Set(&lThree, eEkzDouble3, true));
+    EXPECT_TRUE(On(lSecond, lQuad).Set(&lFour, eEkzDouble4, true));
+    const double lExpected[3][4] = {{1.0, 2.0, 3.0, 4.0}, {7.0, 8.0, 9.0, 4.0}, {5.0, 6.0, 7.0, 8.0}};
+    const H lPages[3] = {lQuad, On(lFirst, lQuad), On(lSecond, lQuad)};
+    for (int i = 0; i < 3; ++i)
+    {
+        EkzDouble4 lValue(0.0);
+        EXPECT_TRUE(lPages[i].Get(&lValue, eEkzDouble4));
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(lValue[c], lExpected[i][c]) << "page " << i << ", component " << c;
+    }
+}
+
 TEST_F(PropertyHandleFamilyTest, AValueThatCannotBeReadInTheCallersTypeIsNotEqual)
 {
     // Text does not convert to a vector, so the zero vector proves nothing: it is written.

@@ -84,7 +84,9 @@ void EkzIOFieldInstance::FieldInfo::Reset()
         EkzDelete(mASCIITexts);
         mASCIITexts = nullptr;
     }
-    EkzFree(mOffsets);
+    // Most instances hold no table: the call is spared them.
+    if (mOffsets)
+        EkzFree(mOffsets);
     mOffsets = nullptr;
     if (mOwnsValueBytes)
         EkzFree(mValueBytes);
@@ -262,7 +264,8 @@ bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, 
     FieldInfo& lInfo = *mInfo;
     if (lInfo.mOwnsValueBytes && lInfo.mValueBytes != pValueBytes)
         EkzFree(lInfo.mValueBytes);
-    EkzFree(lInfo.mOffsets);
+    if (lInfo.mOffsets)
+        EkzFree(lInfo.mOffsets);
     lInfo.mOffsets = nullptr;
     lInfo.mValueBytes = static_cast<EkzUInt8*>(pValueBytes);
     lInfo.mOwnsValueBytes = pOwned && pValueBytes;

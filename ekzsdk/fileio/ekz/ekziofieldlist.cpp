@@ -32,6 +32,12 @@ int CompareFieldNames(const char* pLeft, const char* pRight)
 // folds case.
 const size_t kExactScanFields = 8;
 
+// The exact comparison, most names differing in their first byte.
+bool SameSpelling(const char* pLeft, const char* pRight)
+{
+    return pLeft[0] == pRight[0] && std::strcmp(pLeft, pRight) == 0;
+}
+
 // The bit of a name's first byte in a list's letter mask: the two cases of an ASCII letter
 // share it; a byte outside ASCII, which a locale may fold onto any other, stands for every bit.
 EkzUInt64 FirstLetterBit(const char* pName)
@@ -330,7 +336,8 @@ void EkzIOFieldList::AddDistinctNames()
     auto lTakeField = [&](int pRecord) {
         const char* lName = mReader->GetRecord(pRecord)->mName;
         // Mostly the same spelling as the record before, which settles it without folding case.
-        if (!lLastName || (std::strcmp(lLastName, lName) != 0 && CompareFieldNames(lLastName, lName) != 0))
+        if (!lLastName || (lLastName != lName && std::strcmp(lLastName, lName) != 0 &&
+                           CompareFieldNames(lLastName, lName) != 0))
         {
             lLastField = FindField(lName);
             if (!lLastField)
@@ -527,7 +534,7 @@ EkzIOField* EkzIOFieldList::FindField(const char* pName, int* pIndex)
     // Readers ask for one name many times in a row: a name spelled as the last one found is that
     // field, since no two fields' names differ only in case.
     if (pName && mFindHint >= 0 && mFindHint < GetFieldCount() &&
-        std::strcmp(mFields[static_cast<size_t>(mFindHint)]->GetName(), pName) == 0)
+        SameSpelling(mFields[static_cast<size_t>(mFindHint)]->GetName(), pName))
     {
         if (pIndex)
             *pIndex = mFindHint;
@@ -540,7 +547,7 @@ EkzIOField* EkzIOFieldList::FindField(const char* pName, int* pIndex)
     {
         for (size_t i = 0; i < mFields.size(); ++i)
         {
-            if (std::strcmp(mFields[i]->GetName(), pName) == 0)
+            if (SameSpelling(mFields[i]->GetName(), pName))
             {
                 mFindHint = static_cast<int>(i);
                 if (pIndex)

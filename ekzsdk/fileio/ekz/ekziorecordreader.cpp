@@ -377,7 +377,7 @@ bool EkzIOValueCursor::FindStarts(const EkzUInt8* pData, EkzUInt64 pSize, int pC
 
 EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap)
     : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
-      mLevelBufferSize(0), mPacked(nullptr), mPackedUsed(0), mWindow(nullptr), mWindowStart(0),
+      mLevelBufferSize(0), mPacked(nullptr), mPackedUsed(0), mLastNameLength(-1), mWindow(nullptr), mWindowStart(0),
       mWindowBytes(0), mNullPosition(0), mSpanBytes(nullptr), mSpanFirst(0), mSpanEnd(0),
       mWindowServes(false), mLevelBufferLimit(kLevelBufferLimit)
 {
@@ -597,6 +597,15 @@ bool EkzIORecordReader::ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeade
 
 int EkzIORecordReader::KeepName(const EkzIORecordHeader& pHeader)
 {
+    // Records mostly bear the name of the one before: it is kept once for them all.
+    if (mNameOffsets.GetCount() > 0 && mLastNameLength == pHeader.mNameLength)
+    {
+        const int lLast = mNameOffsets.GetLast();
+        if (lLast >= 0 &&
+            std::memcmp(mNames.GetArray() + lLast, pHeader.mName, static_cast<size_t>(pHeader.mNameLength)) == 0)
+            return lLast;
+    }
+    mLastNameLength = pHeader.mNameLength;
     const int lOffset = mNames.GetCount();
     const EkzInt64 lNeeded = static_cast<EkzInt64>(lOffset) + pHeader.mNameLength + 1;
     if (lNeeded > INT_MAX)

@@ -220,8 +220,9 @@ private:
     size_t mPackedUsed;
     // The names of the level's records, one after the other, each terminated.
     EkzArray<char> mNames;
-    // Parse: each record's name offset in the pool.
+    // Parse: each record's name offset in the pool, and the length of the last name kept.
     EkzArray<int> mNameOffsets;
+    int mLastNameLength;
     char mNameScratch[256];
     // The record-by-record parse reads headers and small value areas through this window
     // instead of one seek and read each; it is forgotten at the start of every parse.

@@ -472,6 +472,24 @@ bool SameValue(const EkzProperty& pProperty, const EkzProperty& pOther)
     return true;
 }
 
+// The flags a record sets one by one.
+const int kRecordFlags = Flags::eAnimatable | Flags::eUserDefined | Flags::eAnimated | Flags::eHidden;
+
+// Whether setting the bits of pMask as pRead has them would leave the property as it is: it has
+// no entry of its own but inherits one whose merged flags (pCurrent) already have those bits,
+// and its page keeps no bindings for a change to drop. Most records of a new object are so.
+bool InheritsFlags(const EkzProperty& pProperty, int pCurrent, int pRead, int pMask)
+{
+    if (((pCurrent ^ pRead) & pMask) != 0)
+        return false;
+    const EkzPropertyHandle& lHandle = pProperty.GetPropertyHandle();
+    const EkzPropertyPage* lPage = lHandle.GetPage();
+    if (!lPage || !lPage->GetInstanceOf() || lPage->GetBindings())
+        return false;
+    EkzPropertyPage* lHolder = nullptr;
+    return lPage->GetPropertyEntry(lHandle.GetId(), &lHolder) && lHolder && lHolder != lPage;
+}
+
 void SetMemberBits(EkzProperty& pProperty, int pCurrent, int pRead, int pMask)
 {
     if ((pCurrent & pMask) == (pRead & pMask))
@@ -1014,8 +1032,9 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
         mValuesRead->push_back(lProperty.GetPropertyHandle().GetId());
 
     const int lCurrent = lProperty.GetFlags();
-    for (Flags::EFlags lFlag : {Flags::eAnimatable, Flags::eUserDefined, Flags::eAnimated, Flags::eHidden})
-        lProperty.ModifyFlag(lFlag, (lRead & lFlag) != 0);
+    if (!InheritsFlags(lProperty, lCurrent, lRead, kRecordFlags))
+        for (Flags::EFlags lFlag : {Flags::eAnimatable, Flags::eUserDefined, Flags::eAnimated, Flags::eHidden})
+            lProperty.ModifyFlag(lFlag, (lRead & lFlag) != 0);
     SetMemberBits(lProperty, lCurrent, lRead, Flags::eLockedAll);
     SetMemberBits(lProperty, lCurrent, lRead, Flags::eMutedAll);
 

@@ -971,3 +971,43 @@ TEST_F(EkzIORecordReaderBlocksTest, TheReaderReleasesItsLevelOnEveryPath)
     }
     EXPECT_EQ(Live(), 0);
 }
+
+// Names repeated record after record, and names of one length that differ, read back as each
+// record bears them, whether the level is read in one piece or record by record, and again
+// by a reader that parsed a level before.
+TEST(EkzIORecordReaderTest, RepeatedAndLookalikeNamesReadBackRecordByRecord)
+{
+    const std::vector<std::string> kNames = {"Ab", "Ab", "Ac", "Ab", "Abc", "Abc", "A", "", "Ab", "bA"};
+    for (const int lForm : kForms)
+    {
+        const std::string lBytes = WriteRecordFile(lForm, [&](EkzIOInternalImpl& pImpl) {
+            for (size_t i = 0; i < kNames.size(); ++i)
+            {
+                pImpl.FieldWriteBegin(kNames[i].c_str());
+                pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+            }
+        });
+        void* lBlock = BlockOf(lBytes);
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(lBlock, lBytes.size()));
+        EkzIORecordReader lReader(&lFile, lForm, false);
+        const EkzInt64 lSize = static_cast<EkzInt64>(lBytes.size());
+        for (const EkzInt64 lEnd : {EkzInt64{0}, lSize, EkzInt64{0}})
+        {
+            SCOPED_TRACE(testing::Message() << "form " << lForm << ", end " << lEnd);
+            ASSERT_TRUE(lReader.ParseLevel(kRecordStart, lSize, lEnd)) << lReader.GetErrorMessage();
+            ASSERT_EQ(lReader.GetRecordCount(), static_cast<int>(kNames.size()));
+            for (size_t i = 0; i < kNames.size(); ++i)
+            {
+                EXPECT_EQ(std::string(lReader.GetRecord(static_cast<int>(i))->mName), kNames[i]) << i;
+                const std::vector<EkzIOValue> lValues = ValuesOf(lReader, static_cast<int>(i), false);
+                ASSERT_EQ(lValues.size(), 1u);
+                EXPECT_EQ(lValues[0].AsInt64(), static_cast<EkzInt64>(i));
+            }
+            EXPECT_EQ(lReader.FindRecord("Abc"), 4);
+            EXPECT_EQ(lReader.FindRecord("Ab", 4), 8);
+        }
+        lFile.Close();
+        EkzFree(lBlock);
+    }
+}

@@ -679,3 +679,58 @@ TEST_F(EkzPropertyRecordsTest, RecordsReadThroughTheTableReadAsAlone)
         }
     }
 }
+
+// A record's flags leave a property as setting each of them would: bits equal to what the
+// property inherits stay inherited, others are overridden, and an override the object held
+// that the record makes equal to the inherited bits is given up.
+TEST_F(EkzPropertyRecordsTest, RecordFlagsOverrideOnlyWhatDiffersFromTheInheritedFlags)
+{
+    const F::EFlags kRecordFlags[] = {F::eAnimatable, F::eUserDefined, F::eAnimated, F::eHidden};
+    EkzNode* lSource = Node("source");
+    lSource->LclRotation.ModifyFlag(F::eHidden, true);
+    lSource->LclScaling.ModifyFlag(F::eAnimatable, false);
+    struct Case
+    {
+        const char* mName;
+        // Flags the read one holds as its own before the read.
+        F::EFlags mHeld;
+        // Flags overridden after the read.
+        int mOverridden;
+    };
+    const Case kCases[] = {
+        {"Lcl Translation", F::eNone, 0},
+        {"Lcl Rotation", F::eNone, F::eHidden},
+        {"Lcl Scaling", F::eNone, F::eAnimatable},
+        {"Visibility", F::eAnimatable, 0},
+        {"Lcl Rotation", F::eAnimatable, F::eHidden},
+    };
+    for (const Form& lForm : kForms)
+    {
+        SCOPED_TRACE(testing::Message() << "version " << lForm.mVersion << " binary " << lForm.mBinary);
+        Bytes lBytes = WriteBlock(*lSource, lForm);
+        for (const Case& lCase : kCases)
+        {
+            SCOPED_TRACE(lCase.mName);
+            EkzNode* lNode = EkzNode::Create(mScene, "copy");
+            EkzProperty lRead = lNode->RootProperty.Find(lCase.mName);
+            ASSERT_TRUE(lRead.IsValid());
+            if (lCase.mHeld != F::eNone)
+            {
+                lRead.SetFlagInheritType(lCase.mHeld, F::eOverride);
+                ASSERT_EQ(lRead.GetFlagInheritType(lCase.mHeld), F::eOverride);
+            }
+            Opened lOpened(lBytes, lForm.mVersion);
+            ASSERT_TRUE(lOpened.mOpened);
+            EkzPropertyRecordReader(lOpened.mIO, *mManager, mReadStatus).ReadProperties(*lNode);
+            const EkzProperty lWritten = lSource->RootProperty.Find(lCase.mName);
+            for (F::EFlags lFlag : kRecordFlags)
+            {
+                EXPECT_EQ(lRead.GetFlag(lFlag), lWritten.GetFlag(lFlag)) << lFlag;
+                EXPECT_EQ(lRead.GetFlagInheritType(lFlag),
+                          (lCase.mOverridden & lFlag) ? F::eOverride : F::eInherit)
+                    << lFlag;
+            }
+            lNode->Destroy();
+        }
+    }
+}

@@ -96,8 +96,10 @@ void EkzNameHandler::SetCurrentName(const char* pName)
         mRenamed = false;
         return;
     }
+    // The text is copied once, and swapped in only when the copy is whole.
+    EkzString lCopy(lName);
     Extra& lExtra = MakeExtra();
-    lExtra.mCurrentName = EkzString(lName);
+    lExtra.mCurrentName.Swap(lCopy);
     lExtra.mCurrentHash = HashName(lExtra.mCurrentName.Buffer());
     mRenamed = true;
 }

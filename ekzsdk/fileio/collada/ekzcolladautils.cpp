@@ -463,8 +463,11 @@ void DAE_SetName(EkzObject* pObject, const char* pName, const EkzString& pID, bo
     if (pID.IsEmpty())
         return;
     // Only an object from elsewhere can hold the id already; the search of all its properties
-    // would otherwise be paid by every node of the document.
-    EkzProperty lID = EkzProperty::Create(pObject, EkzStringDT, "COLLADA_ID", "", !pMadeByReader);
+    // would otherwise be paid by every node of the document. The reader's own objects all
+    // describe their id alike and share that description.
+    EkzProperty lID = pMadeByReader ? EkzProperty(pObject->RootProperty.GetPropertyHandle().AddShared(
+                                          "COLLADA_ID", EkzStringDT.GetTypeInfoHandle()))
+                                    : EkzProperty::Create(pObject, EkzStringDT, "COLLADA_ID", "", true);
     if (lID.IsValid())
         lID.Set(&pID, eEkzString);
 }

@@ -552,10 +552,13 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
         ImportPropertyAnimation(pProperty, lTarget + ".Y", "Y");
         ImportPropertyAnimation(pProperty, lTarget + ".Z", "Z");
     };
+    // A member taken by reference keeps a block of its own for the node's life: only an
+    // animation needs one.
     auto lAddTranslation = [&](const EkzDouble3& pValue, const EkzString& pSid) {
         const EkzDouble3 lOld = pNode->LclTranslation.Get();
         pNode->LclTranslation.Set(EkzDouble3(lOld[0] + pValue[0], lOld[1] + pValue[1], lOld[2] + pValue[2]));
-        lAnimateXYZ(pNode->LclTranslation, pSid);
+        if (lAnimations)
+            lAnimateXYZ(pNode->LclTranslation, pSid);
     };
     for (xmlNode* lChild = lLast; lChild; lChild = lChild == lFirst ? nullptr : lChild->prev)
     {
@@ -647,7 +650,8 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
             else if (lSid.IsEmpty() || lSid == "scale")
             {
                 pNode->LclScaling.Set(v);
-                lAnimateXYZ(pNode->LclScaling, lSid);
+                if (lAnimations)
+                    lAnimateXYZ(pNode->LclScaling, lSid);
             }
             else
                 AddNotificationWarning(EkzString("Unknown <scale> element with SID ") + kQuote + lSid + kQuote);
@@ -704,13 +708,14 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
     }
     // A curve node takes its property's value when made, and elements walked later may still
     // change that value: the channels without curves would otherwise keep a stale one.
-    for (EkzPropertyT<EkzDouble3>* lProperty : {&pNode->LclTranslation, &pNode->LclRotation, &pNode->LclScaling})
-        if (EkzAnimCurveNode* lCurveNode = lAnimations ? lProperty->GetCurveNode(false) : nullptr)
-        {
-            const EkzDouble3 lValue = lProperty->Get();
-            for (unsigned int c = 0; c < 3 && c < lCurveNode->GetChannelsCount(); ++c)
-                lCurveNode->SetChannelValue<double>(c, lValue[static_cast<int>(c)]);
-        }
+    if (lAnimations)
+        for (EkzPropertyT<EkzDouble3>* lProperty : {&pNode->LclTranslation, &pNode->LclRotation, &pNode->LclScaling})
+            if (EkzAnimCurveNode* lCurveNode = lProperty->GetCurveNode(false))
+            {
+                const EkzDouble3 lValue = lProperty->Get();
+                for (unsigned int c = 0; c < 3 && c < lCurveNode->GetChannelsCount(); ++c)
+                    lCurveNode->SetChannelValue<double>(c, lValue[static_cast<int>(c)]);
+            }
     if (lAnimations)
         ImportPropertyAnimation(pNode->Visibility, pID + "/visibility");
     SetRotationOrder(pNode, lAxes);

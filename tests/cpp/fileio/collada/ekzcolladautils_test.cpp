@@ -443,6 +443,34 @@ TEST(ColladaElementTest, TransformCompatibilityCountsEachCategory)
     }
 }
 
+// The ids of the nodes the reader makes are described alike: a change to one node's id, or
+// the node going, leaves every other node's id as it was.
+TEST(ColladaElementTest, EachNodeOfTheReaderKeepsItsOwnId)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzNode* lNodes[3] = {EkzNode::Create(lManager, ""), EkzNode::Create(lManager, ""), EkzNode::Create(lManager, "")};
+    const char* const kIDs[3] = {"first", "second", "third"};
+    for (int i = 0; i < 3; ++i)
+        DAE_SetName(lNodes[i], "", kIDs[i], true);
+    EkzProperty lFirst = lNodes[0]->RootProperty.Find("COLLADA_ID", EkzStringDT);
+    ASSERT_TRUE(lFirst.IsValid());
+    lFirst.SetLabel("Element id");
+    lFirst.ModifyFlag(EkzPropertyFlags::eHidden, true);
+    lNodes[1]->Destroy();
+    for (int i : {0, 2})
+    {
+        EkzProperty lID = lNodes[i]->RootProperty.Find("COLLADA_ID", EkzStringDT);
+        ASSERT_TRUE(lID.IsValid()) << kIDs[i];
+        EkzString lText;
+        lID.Get(&lText, eEkzString);
+        EXPECT_STREQ(lText.Buffer(), kIDs[i]);
+        EXPECT_STREQ(lID.GetName().Buffer(), "COLLADA_ID");
+        EXPECT_STREQ(lID.GetLabel(false).Buffer(), i == 0 ? "Element id" : "") << kIDs[i];
+        EXPECT_EQ(lID.GetFlag(EkzPropertyFlags::eHidden), i == 0) << kIDs[i];
+    }
+    lManager->Destroy();
+}
+
 TEST(ColladaElementTest, NamesUnitsAndElementWrappers)
 {
     EkzManager* lManager = EkzManager::Create();

@@ -139,9 +139,11 @@ bool EkzRotationOrder::V2VRef(EkzVector4& pVOut, const EkzVector4& pV, const Ekz
 
 namespace
 {
-EkzAMatrix* CopyOf(const EkzAMatrix* pMatrix)
+typedef EkzTransform::RotationSpace::Rotation Rotation;
+
+Rotation* CopyOf(const Rotation* pMatrix)
 {
-    return pMatrix ? EkzNew<EkzAMatrix>(*pMatrix) : nullptr;
+    return pMatrix ? EkzNew<Rotation>(*pMatrix) : nullptr;
 }
 
 // A zero rotation is kept as the signs of its zeros, which the matrix it makes depends on.
@@ -184,7 +186,7 @@ EkzTransform::RotationSpace::~RotationSpace()
     EkzDelete(mPostRM);
 }
 
-void EkzTransform::RotationSpace::SetRotation(EkzAMatrix*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR)
+void EkzTransform::RotationSpace::SetRotation(Rotation*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR)
 {
     if (!pMatrix && pR[0] == 0.0 && pR[1] == 0.0 && pR[2] == 0.0)
     {
@@ -192,17 +194,26 @@ void EkzTransform::RotationSpace::SetRotation(EkzAMatrix*& pMatrix, EkzUInt8& pZ
                                       (std::signbit(pR[2]) ? 4 : 0));
         return;
     }
+    EkzAMatrix lMatrix;
+    lMatrix.SetROnly(pR);
     if (!pMatrix)
-        pMatrix = EkzNew<EkzAMatrix>();
-    pMatrix->SetROnly(pR);
+        pMatrix = EkzNew<Rotation>();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            pMatrix->mData[i][j] = lMatrix.mData[i][j];
     pZero = 0;
 }
 
-EkzAMatrix EkzTransform::RotationSpace::Matrix(const EkzAMatrix* pMatrix, EkzUInt8 pZero)
+EkzAMatrix EkzTransform::RotationSpace::Matrix(const Rotation* pMatrix, EkzUInt8 pZero)
 {
-    if (pMatrix)
-        return *pMatrix;
     EkzAMatrix lMatrix;
+    if (pMatrix)
+    {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                lMatrix.mData[i][j] = pMatrix->mData[i][j];
+        return lMatrix;
+    }
     if (pZero & kZeroSet)
         lMatrix.SetROnly(EkzVector4((pZero & 1) ? -0.0 : 0.0, (pZero & 2) ? -0.0 : 0.0, (pZero & 4) ? -0.0 : 0.0));
     return lMatrix;

@@ -129,6 +129,13 @@ public:
     class RotationSpace
     {
     public:
+        // What a block holds of its matrix: the rotation rows. The rest of the matrix is the
+        // identity's, which only a rotation is ever written over.
+        struct Rotation
+        {
+            double mData[3][3];
+        };
+
         RotationSpace() : mMask(0), mPreZero(0), mPostZero(0), mPreRM(nullptr), mPostRM(nullptr) {}
         RotationSpace(const RotationSpace& pSpace);
         RotationSpace& operator=(const RotationSpace& pSpace);
@@ -158,14 +165,14 @@ public:
         // Beside the bytes above, in what would be padding.
         EkzRotationOrder mRotationOrder;
         // Null: the identity, or the zero rotation last set.
-        EkzAMatrix* mPreRM;
-        EkzAMatrix* mPostRM;
+        Rotation* mPreRM;
+        Rotation* mPostRM;
 
     private:
         // Sets the matrix's rotation, giving it a block unless the rotation is zero.
-        static void SetRotation(EkzAMatrix*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR);
+        static void SetRotation(Rotation*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR);
         // The matrix as a block of its own would hold it.
-        static EkzAMatrix Matrix(const EkzAMatrix* pMatrix, EkzUInt8 pZero);
+        static EkzAMatrix Matrix(const Rotation* pMatrix, EkzUInt8 pZero);
     };
 
     EkzTransform();

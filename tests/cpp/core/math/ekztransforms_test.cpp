@@ -623,6 +623,52 @@ TEST(EkzTransform, UnsetAndClearedRotationsReadAsTheIdentityRotation)
     }
 }
 
+TEST(EkzTransform, SetRotationsReadBackAsTheMatrixTheyMakeToTheLastBit)
+{
+    // Set alone, over an earlier rotation, over a zero one, copied and assigned: each reads as
+    // the rotation matrix of its angles, every other element the identity's.
+    const EkzVector4 lAngles[] = {EkzVector4(90, 0, 0),         EkzVector4(-0.0, 30, 0),
+                                  EkzVector4(12.5, -170, 33.3), EkzVector4(1e-300, 0, -720, 7),
+                                  EkzVector4(0, 0, 180),        EkzVector4(359.99, 45, -45)};
+    const EkzVector4 lBefore[] = {EkzVector4(), EkzVector4(5, 6, 7), EkzVector4(-0.0, 0, -0.0)};
+    for (const EkzVector4& lAngle : lAngles)
+    {
+        for (const EkzVector4& lFirst : lBefore)
+        {
+            SCOPED_TRACE(::testing::Message() << lAngle[0] << " " << lAngle[1] << " " << lAngle[2] << " after "
+                                              << lFirst[0] << " " << lFirst[1] << " " << lFirst[2]);
+            EkzAMatrix lExpected;
+            lExpected.SetROnly(lAngle);
+            EkzTransform::RotationSpace lSpace;
+            lSpace.SetPreRM(lFirst);
+            lSpace.SetPostRM(lFirst);
+            lSpace.SetPreRM(lAngle);
+            lSpace.SetPostRM(lAngle);
+            EkzTransform::RotationSpace lAssigned;
+            lAssigned.SetPreRM(EkzVector4(1, 2, 3));
+            lAssigned = lSpace;
+            const EkzTransform::RotationSpace lCopy(lSpace);
+            const EkzTransform::RotationSpace* lHolders[] = {&lSpace, &lAssigned, &lCopy};
+            for (const EkzTransform::RotationSpace* lFrom : lHolders)
+            {
+                EkzAMatrix lPre(EkzVector4(1, 2, 3), EkzVector4(4, 5, 6), EkzVector4(2, 2, 2));
+                EkzAMatrix lPost = lPre;
+                lFrom->GetPreRM(lPre);
+                lFrom->GetPostRM(lPost);
+                EXPECT_EQ(std::memcmp(&lPre, &lExpected, sizeof(EkzAMatrix)), 0);
+                EXPECT_EQ(std::memcmp(&lPost, &lExpected, sizeof(EkzAMatrix)), 0);
+            }
+            // The local rotation is the pre-rotation, the Euler rotation, then the inverse post-rotation.
+            EkzAMatrix lLocal;
+            lSpace.DoF2LRM(lLocal, EkzVector4(10, 20, 30));
+            EkzAMatrix lEuler;
+            lSpace.mRotationOrder.V2M(lEuler, EkzVector4(10, 20, 30));
+            const EkzAMatrix lFormula = lExpected * lEuler * lExpected.Inverse();
+            EXPECT_EQ(std::memcmp(&lLocal, &lFormula, sizeof(EkzAMatrix)), 0);
+        }
+    }
+}
+
 TEST(EkzTransform, GlobalScalingByInheritType)
 {
     EkzAMatrix lParent(EkzVector4(5, 6, 7), EkzVector4(0, 0, 0), EkzVector4(2, 3, 4));

@@ -275,11 +275,18 @@ EkzTransform::EkzTransform(const EkzTransform& pTransform)
         if (pTransform.mVectors)
             mVectors = EkzNew<Vectors>(*pTransform.mVectors);
         if (pTransform.mLimits)
-            mLimits = EkzNew<Limits>(*pTransform.mLimits);
+        {
+            mLimits = EkzNew<Limits>();
+            mLimits->mLimits[0] = pTransform.mLimits->mLimits[0];
+            mLimits->mLimits[1] = pTransform.mLimits->mLimits[1];
+            if (pTransform.mLimits->mScaling)
+                mLimits->mScaling = EkzNew<EkzLimits>(*pTransform.mLimits->mScaling);
+        }
     }
     catch (...)
     {
         EkzDelete(mVectors);
+        FreeLimits(mLimits);
         throw;
     }
 }
@@ -291,30 +298,39 @@ EkzTransform& EkzTransform::operator=(const EkzTransform& pTransform)
     // Everything that can fail comes first, so that a failure leaves this transform as it was.
     Vectors* lVectors = nullptr;
     Limits* lLimits = nullptr;
+    EkzLimits* lScaling = nullptr;
     try
     {
         if (pTransform.mVectors && !mVectors)
             lVectors = EkzNew<Vectors>();
         if (!mLimits && pTransform.mLimits)
             lLimits = EkzNew<Limits>();
+        if (!HasScalingLimits() && pTransform.HasScalingLimits())
+            lScaling = EkzNew<EkzLimits>();
         mRotationSpace = pTransform.mRotationSpace;
     }
     catch (...)
     {
         EkzDelete(lVectors);
         EkzDelete(lLimits);
+        EkzDelete(lScaling);
         throw;
     }
     if (lVectors)
         mVectors = lVectors;
     if (lLimits)
         mLimits = lLimits;
+    if (lScaling)
+        mLimits->mScaling = lScaling;
     if (pTransform.mVectors)
         *mVectors = *pTransform.mVectors;
     if (mLimits)
     {
-        for (int i = 0; i < 3; ++i)
-            mLimits->mLimits[i] = pTransform.PeekLimits(i);
+        mLimits->mLimits[0] = pTransform.PeekLimits(0);
+        mLimits->mLimits[1] = pTransform.PeekLimits(1);
+        // Without a block, the scaling limits read what the mask copied below says.
+        if (mLimits->mScaling)
+            *mLimits->mScaling = pTransform.PeekLimits(2);
     }
     mMask = pTransform.mMask;
     mRotationSpaceForLimitOnly = pTransform.mRotationSpaceForLimitOnly;
@@ -325,24 +341,42 @@ EkzTransform& EkzTransform::operator=(const EkzTransform& pTransform)
 EkzTransform::~EkzTransform()
 {
     EkzDelete(mVectors);
-    EkzDelete(mLimits);
+    FreeLimits(mLimits);
+}
+
+void EkzTransform::FreeLimits(Limits* pLimits)
+{
+    if (!pLimits)
+        return;
+    EkzDelete(pLimits->mScaling);
+    EkzDelete(pLimits);
 }
 
 EkzTransform::Limits& EkzTransform::MakeLimits()
 {
     if (!mLimits)
-    {
         mLimits = EkzNew<Limits>();
-        if (mMask & eUnitScalingMax)
-            mLimits->mLimits[2].SetMax(EkzDouble3(1.0, 1.0, 1.0));
-    }
     return *mLimits;
+}
+
+EkzLimits& EkzTransform::MakeScalingLimits()
+{
+    Limits& lLimits = MakeLimits();
+    if (!lLimits.mScaling)
+    {
+        lLimits.mScaling = EkzNew<EkzLimits>();
+        if (mMask & eUnitScalingMax)
+            lLimits.mScaling->SetMax(EkzDouble3(1.0, 1.0, 1.0));
+    }
+    return *lLimits.mScaling;
 }
 
 const EkzLimits& EkzTransform::PeekLimits(int pIndex) const
 {
-    if (mLimits)
+    if (pIndex < 2 && mLimits)
         return mLimits->mLimits[pIndex];
+    if (pIndex == 2 && HasScalingLimits())
+        return *mLimits->mScaling;
     static const EkzLimits sDefault;
     static const EkzLimits sUnitMax = []()
     {
@@ -355,7 +389,7 @@ const EkzLimits& EkzTransform::PeekLimits(int pIndex) const
 
 void EkzTransform::SetScalingLimitsMax(const EkzDouble3& pMax)
 {
-    if (!mLimits)
+    if (!HasScalingLimits())
     {
         // Exactly: a negative zero must be kept as it is.
         if (pMax[0] == 1.0 && pMax[1] == 1.0 && pMax[2] == 1.0)
@@ -370,7 +404,7 @@ void EkzTransform::SetScalingLimitsMax(const EkzDouble3& pMax)
             return;
         }
     }
-    MakeLimits().mLimits[2].SetMax(pMax);
+    MakeScalingLimits().SetMax(pMax);
 }
 
 void EkzTransform::SetVector(EVector pVector, int pBit, const EkzVector4& pValue)

@@ -185,10 +185,11 @@ public:
     void SetInheritType(EInheritType pType) { mInheritType = pType; }
 
     // The limits get a block of their own on first use and keep it: most transforms never
-    // hold one. The const forms make nothing and read the defaults until then.
+    // hold one. The scaling limits, which fewer still hold, get a second block on their first
+    // use. The const forms make nothing and read the defaults until then.
     EkzLimits& GetTranslationLimits() { return MakeLimits().mLimits[0]; }
     EkzLimits& GetRotationLimits() { return MakeLimits().mLimits[1]; }
-    EkzLimits& GetScalingLimits() { return MakeLimits().mLimits[2]; }
+    EkzLimits& GetScalingLimits() { return MakeScalingLimits(); }
     const EkzLimits& GetTranslationLimits() const { return PeekLimits(0); }
     const EkzLimits& GetRotationLimits() const { return PeekLimits(1); }
     const EkzLimits& GetScalingLimits() const { return PeekLimits(2); }
@@ -230,7 +231,7 @@ private:
         eRPivot = 1 << 1,
         eSOffset = 1 << 2,
         eSPivot = 1 << 3,
-        // Without a block of limits, the scaling maximum is one rather than zero.
+        // Without a block of scaling limits, the scaling maximum is one rather than zero.
         eUnitScalingMax = 1 << 4
     };
     enum EVector
@@ -242,10 +243,15 @@ private:
         eVectorCount = 4
     };
 
-    // Translation, rotation and scaling.
+    // Translation and rotation, and the scaling limits' block once made.
     struct Limits
     {
-        EkzLimits mLimits[3];
+        Limits() = default;
+        Limits(const Limits&) = delete;
+        Limits& operator=(const Limits&) = delete;
+
+        EkzLimits mLimits[2];
+        EkzLimits* mScaling = nullptr;
     };
     // Read only where the mask says the vector is set.
     struct Vectors
@@ -254,6 +260,9 @@ private:
     };
 
     Limits& MakeLimits();
+    EkzLimits& MakeScalingLimits();
+    bool HasScalingLimits() const { return mLimits && mLimits->mScaling; }
+    static void FreeLimits(Limits* pLimits);
     const EkzLimits& PeekLimits(int pIndex) const;
     const EkzVector4& GetVector(EVector pVector) const { return mVectors->mVectors[pVector]; }
     // Gives the vectors a block once one of them is set to other than zero.

@@ -552,6 +552,83 @@ TEST(EkzTransform, AssignedLimitsKeepTheirAddressAndTakeTheOthersValues)
     EXPECT_TRUE(lCopyWith.GetTranslationLimits().GetMinXActive());
 }
 
+TEST(EkzTransform, CopiesAndAssignmentsOfEveryMixOfLimitsReadAsTheSource)
+{
+    // What a transform may hold: no limits, translation or rotation limits only, scaling limits
+    // only, a scaling maximum of one aside, or all of them.
+    auto Make = [](int pKind, EkzTransform& pTransform)
+    {
+        if (pKind == 1)
+            pTransform.GetRotationLimits().SetMax(EkzDouble3(1, 2, 3));
+        if (pKind == 2 || pKind == 4)
+        {
+            pTransform.GetScalingLimits().SetMinActive(true, false, true);
+            pTransform.GetScalingLimits().SetMin(EkzDouble3(0.5, -0.0, 4));
+        }
+        if (pKind == 3)
+            pTransform.SetScalingLimitsMax(EkzDouble3(1, 1, 1));
+        if (pKind == 4)
+        {
+            pTransform.GetTranslationLimits().SetActive(true);
+            pTransform.SetScalingLimitsMax(EkzDouble3(7, 8, 9));
+        }
+    };
+    auto Same = [](const EkzLimits& pA, const EkzLimits& pB)
+    {
+        const EkzDouble3 lMinA = pA.GetMin(), lMinB = pB.GetMin(), lMaxA = pA.GetMax(), lMaxB = pB.GetMax();
+        bool lA[3], lB[3], lC[3], lD[3];
+        pA.GetMinActive(lA[0], lA[1], lA[2]);
+        pB.GetMinActive(lB[0], lB[1], lB[2]);
+        pA.GetMaxActive(lC[0], lC[1], lC[2]);
+        pB.GetMaxActive(lD[0], lD[1], lD[2]);
+        return pA.GetActive() == pB.GetActive() && std::memcmp(&lMinA, &lMinB, sizeof(lMinA)) == 0 &&
+               std::memcmp(&lMaxA, &lMaxB, sizeof(lMaxA)) == 0 && std::memcmp(lA, lB, sizeof(lA)) == 0 &&
+               std::memcmp(lC, lD, sizeof(lC)) == 0;
+    };
+    auto ExpectReadsAs = [&](const EkzTransform& pTransform, const EkzTransform& pSource)
+    {
+        EXPECT_TRUE(Same(pTransform.GetTranslationLimits(), pSource.GetTranslationLimits()));
+        EXPECT_TRUE(Same(pTransform.GetRotationLimits(), pSource.GetRotationLimits()));
+        EXPECT_TRUE(Same(pTransform.GetScalingLimits(), pSource.GetScalingLimits()));
+    };
+    for (int lFrom = 0; lFrom < 5; ++lFrom)
+    {
+        EkzTransform lSource;
+        Make(lFrom, lSource);
+        const EkzTransform& lRead = lSource;
+        {
+            SCOPED_TRACE(::testing::Message() << "copy of " << lFrom);
+            const EkzTransform lCopy(lSource);
+            ExpectReadsAs(lCopy, lRead);
+            EXPECT_EQ(lCopy.HasLimits(), lSource.HasLimits());
+        }
+        for (int lTo = 0; lTo < 5; ++lTo)
+        {
+            SCOPED_TRACE(::testing::Message() << lFrom << " assigned over " << lTo);
+            EkzTransform lTarget;
+            Make(lTo, lTarget);
+            const EkzLimits* lTranslation = lTarget.HasLimits() ? &lTarget.GetTranslationLimits() : nullptr;
+            const EkzLimits* lScaling = lTo == 2 || lTo == 4 ? &lTarget.GetScalingLimits() : nullptr;
+            lTarget = lSource;
+            ExpectReadsAs(lTarget, lRead);
+            // Limits made before stay where they were; the copy holds its own.
+            if (lTranslation)
+            {
+                EXPECT_EQ(&lTarget.GetTranslationLimits(), lTranslation);
+            }
+            if (lScaling)
+            {
+                EXPECT_EQ(&lTarget.GetScalingLimits(), lScaling);
+            }
+            if (lFrom == 2 || lFrom == 4)
+            {
+                lTarget.GetScalingLimits().SetMax(EkzDouble3(-1, -1, -1));
+                EXPECT_NE(lRead.GetScalingLimits().GetMax()[0], -1.0);
+            }
+        }
+    }
+}
+
 TEST(EkzTransform, PivotVectorsGoWithCopiesAndClearedOnesStayCleared)
 {
     const EkzAMatrix lRM = Rotation(10, 20, 30);

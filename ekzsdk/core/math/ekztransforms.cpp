@@ -139,9 +139,11 @@ bool EkzRotationOrder::V2VRef(EkzVector4& pVOut, const EkzVector4& pV, const Ekz
 
 namespace
 {
-EkzAMatrix* CopyOf(const EkzAMatrix* pMatrix)
+typedef EkzTransform::RotationSpace::Rotation Rotation;
+
+Rotation* CopyOf(const Rotation* pMatrix)
 {
-    return pMatrix ? EkzNew<EkzAMatrix>(*pMatrix) : nullptr;
+    return pMatrix ? EkzNew<Rotation>(*pMatrix) : nullptr;
 }
 
 // A zero rotation is kept as the signs of its zeros, which the matrix it makes depends on.
@@ -184,7 +186,7 @@ EkzTransform::RotationSpace::~RotationSpace()
     EkzDelete(mPostRM);
 }
 
-void EkzTransform::RotationSpace::SetRotation(EkzAMatrix*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR)
+void EkzTransform::RotationSpace::SetRotation(Rotation*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR)
 {
     if (!pMatrix && pR[0] == 0.0 && pR[1] == 0.0 && pR[2] == 0.0)
     {
@@ -192,17 +194,26 @@ void EkzTransform::RotationSpace::SetRotation(EkzAMatrix*& pMatrix, EkzUInt8& pZ
                                       (std::signbit(pR[2]) ? 4 : 0));
         return;
     }
+    EkzAMatrix lMatrix;
+    lMatrix.SetROnly(pR);
     if (!pMatrix)
-        pMatrix = EkzNew<EkzAMatrix>();
-    pMatrix->SetROnly(pR);
+        pMatrix = EkzNew<Rotation>();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            pMatrix->mData[i][j] = lMatrix.mData[i][j];
     pZero = 0;
 }
 
-EkzAMatrix EkzTransform::RotationSpace::Matrix(const EkzAMatrix* pMatrix, EkzUInt8 pZero)
+EkzAMatrix EkzTransform::RotationSpace::Matrix(const Rotation* pMatrix, EkzUInt8 pZero)
 {
-    if (pMatrix)
-        return *pMatrix;
     EkzAMatrix lMatrix;
+    if (pMatrix)
+    {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                lMatrix.mData[i][j] = pMatrix->mData[i][j];
+        return lMatrix;
+    }
     if (pZero & kZeroSet)
         lMatrix.SetROnly(EkzVector4((pZero & 1) ? -0.0 : 0.0, (pZero & 2) ? -0.0 : 0.0, (pZero & 4) ? -0.0 : 0.0));
     return lMatrix;
@@ -264,11 +275,18 @@ EkzTransform::EkzTransform(const EkzTransform& pTransform)
         if (pTransform.mVectors)
             mVectors = EkzNew<Vectors>(*pTransform.mVectors);
         if (pTransform.mLimits)
-            mLimits = EkzNew<Limits>(*pTransform.mLimits);
+        {
+            mLimits = EkzNew<Limits>();
+            mLimits->mLimits[0] = pTransform.mLimits->mLimits[0];
+            mLimits->mLimits[1] = pTransform.mLimits->mLimits[1];
+            if (pTransform.mLimits->mScaling)
+                mLimits->mScaling = EkzNew<EkzLimits>(*pTransform.mLimits->mScaling);
+        }
     }
     catch (...)
     {
         EkzDelete(mVectors);
+        FreeLimits(mLimits);
         throw;
     }
 }
@@ -280,30 +298,39 @@ EkzTransform& EkzTransform::operator=(const EkzTransform& pTransform)
     // Everything that can fail comes first, so that a failure leaves this transform as it was.
     Vectors* lVectors = nullptr;
     Limits* lLimits = nullptr;
+    EkzLimits* lScaling = nullptr;
     try
     {
         if (pTransform.mVectors && !mVectors)
             lVectors = EkzNew<Vectors>();
         if (!mLimits && pTransform.mLimits)
             lLimits = EkzNew<Limits>();
+        if (!HasScalingLimits() && pTransform.HasScalingLimits())
+            lScaling = EkzNew<EkzLimits>();
         mRotationSpace = pTransform.mRotationSpace;
     }
     catch (...)
     {
         EkzDelete(lVectors);
         EkzDelete(lLimits);
+        EkzDelete(lScaling);
         throw;
     }
     if (lVectors)
         mVectors = lVectors;
     if (lLimits)
         mLimits = lLimits;
+    if (lScaling)
+        mLimits->mScaling = lScaling;
     if (pTransform.mVectors)
         *mVectors = *pTransform.mVectors;
     if (mLimits)
     {
-        for (int i = 0; i < 3; ++i)
-            mLimits->mLimits[i] = pTransform.PeekLimits(i);
+        mLimits->mLimits[0] = pTransform.PeekLimits(0);
+        mLimits->mLimits[1] = pTransform.PeekLimits(1);
+        // Without a block, the scaling limits read what the mask copied below says.
+        if (mLimits->mScaling)
+            *mLimits->mScaling = pTransform.PeekLimits(2);
     }
     mMask = pTransform.mMask;
     mRotationSpaceForLimitOnly = pTransform.mRotationSpaceForLimitOnly;
@@ -314,24 +341,42 @@ EkzTransform& EkzTransform::operator=(const EkzTransform& pTransform)
 EkzTransform::~EkzTransform()
 {
     EkzDelete(mVectors);
-    EkzDelete(mLimits);
+    FreeLimits(mLimits);
+}
+
+void EkzTransform::FreeLimits(Limits* pLimits)
+{
+    if (!pLimits)
+        return;
+    EkzDelete(pLimits->mScaling);
+    EkzDelete(pLimits);
 }
 
 EkzTransform::Limits& EkzTransform::MakeLimits()
 {
     if (!mLimits)
-    {
         mLimits = EkzNew<Limits>();
-        if (mMask & eUnitScalingMax)
-            mLimits->mLimits[2].SetMax(EkzDouble3(1.0, 1.0, 1.0));
-    }
     return *mLimits;
+}
+
+EkzLimits& EkzTransform::MakeScalingLimits()
+{
+    Limits& lLimits = MakeLimits();
+    if (!lLimits.mScaling)
+    {
+        lLimits.mScaling = EkzNew<EkzLimits>();
+        if (mMask & eUnitScalingMax)
+            lLimits.mScaling->SetMax(EkzDouble3(1.0, 1.0, 1.0));
+    }
+    return *lLimits.mScaling;
 }
 
 const EkzLimits& EkzTransform::PeekLimits(int pIndex) const
 {
-    if (mLimits)
+    if (pIndex < 2 && mLimits)
         return mLimits->mLimits[pIndex];
+    if (pIndex == 2 && HasScalingLimits())
+        return *mLimits->mScaling;
     static const EkzLimits sDefault;
     static const EkzLimits sUnitMax = []()
     {
@@ -344,7 +389,7 @@ const EkzLimits& EkzTransform::PeekLimits(int pIndex) const
 
 void EkzTransform::SetScalingLimitsMax(const EkzDouble3& pMax)
 {
-    if (!mLimits)
+    if (!HasScalingLimits())
     {
         // Exactly: a negative zero must be kept as it is.
         if (pMax[0] == 1.0 && pMax[1] == 1.0 && pMax[2] == 1.0)
@@ -359,7 +404,7 @@ void EkzTransform::SetScalingLimitsMax(const EkzDouble3& pMax)
             return;
         }
     }
-    MakeLimits().mLimits[2].SetMax(pMax);
+    MakeScalingLimits().SetMax(pMax);
 }
 
 void EkzTransform::SetVector(EVector pVector, int pBit, const EkzVector4& pValue)

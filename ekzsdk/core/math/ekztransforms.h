@@ -129,6 +129,13 @@ public:
     class RotationSpace
     {
     public:
+        // What a block holds of its matrix: the rotation rows. The rest of the matrix is the
+        // identity's, which only a rotation is ever written over.
+        struct Rotation
+        {
+            double mData[3][3];
+        };
+
         RotationSpace() : mMask(0), mPreZero(0), mPostZero(0), mPreRM(nullptr), mPostRM(nullptr) {}
         RotationSpace(const RotationSpace& pSpace);
         RotationSpace& operator=(const RotationSpace& pSpace);
@@ -158,14 +165,14 @@ public:
         // Beside the bytes above, in what would be padding.
         EkzRotationOrder mRotationOrder;
         // Null: the identity, or the zero rotation last set.
-        EkzAMatrix* mPreRM;
-        EkzAMatrix* mPostRM;
+        Rotation* mPreRM;
+        Rotation* mPostRM;
 
     private:
         // Sets the matrix's rotation, giving it a block unless the rotation is zero.
-        static void SetRotation(EkzAMatrix*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR);
+        static void SetRotation(Rotation*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR);
         // The matrix as a block of its own would hold it.
-        static EkzAMatrix Matrix(const EkzAMatrix* pMatrix, EkzUInt8 pZero);
+        static EkzAMatrix Matrix(const Rotation* pMatrix, EkzUInt8 pZero);
     };
 
     EkzTransform();
@@ -178,10 +185,11 @@ public:
     void SetInheritType(EInheritType pType) { mInheritType = pType; }
 
     // The limits get a block of their own on first use and keep it: most transforms never
-    // hold one. The const forms make nothing and read the defaults until then.
+    // hold one. The scaling limits, which fewer still hold, get a second block on their first
+    // use. The const forms make nothing and read the defaults until then.
     EkzLimits& GetTranslationLimits() { return MakeLimits().mLimits[0]; }
     EkzLimits& GetRotationLimits() { return MakeLimits().mLimits[1]; }
-    EkzLimits& GetScalingLimits() { return MakeLimits().mLimits[2]; }
+    EkzLimits& GetScalingLimits() { return MakeScalingLimits(); }
     const EkzLimits& GetTranslationLimits() const { return PeekLimits(0); }
     const EkzLimits& GetRotationLimits() const { return PeekLimits(1); }
     const EkzLimits& GetScalingLimits() const { return PeekLimits(2); }
@@ -223,7 +231,7 @@ private:
         eRPivot = 1 << 1,
         eSOffset = 1 << 2,
         eSPivot = 1 << 3,
-        // Without a block of limits, the scaling maximum is one rather than zero.
+        // Without a block of scaling limits, the scaling maximum is one rather than zero.
         eUnitScalingMax = 1 << 4
     };
     enum EVector
@@ -235,10 +243,15 @@ private:
         eVectorCount = 4
     };
 
-    // Translation, rotation and scaling.
+    // Translation and rotation, and the scaling limits' block once made.
     struct Limits
     {
-        EkzLimits mLimits[3];
+        Limits() = default;
+        Limits(const Limits&) = delete;
+        Limits& operator=(const Limits&) = delete;
+
+        EkzLimits mLimits[2];
+        EkzLimits* mScaling = nullptr;
     };
     // Read only where the mask says the vector is set.
     struct Vectors
@@ -247,6 +260,9 @@ private:
     };
 
     Limits& MakeLimits();
+    EkzLimits& MakeScalingLimits();
+    bool HasScalingLimits() const { return mLimits && mLimits->mScaling; }
+    static void FreeLimits(Limits* pLimits);
     const EkzLimits& PeekLimits(int pIndex) const;
     const EkzVector4& GetVector(EVector pVector) const { return mVectors->mVectors[pVector]; }
     // Gives the vectors a block once one of them is set to other than zero.

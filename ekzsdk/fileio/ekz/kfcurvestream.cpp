@@ -352,8 +352,8 @@ bool KFCurve::EkzStore(EkzIO* pIO, bool pOnlyDefaults, bool pColor, EkzStoreVers
         }
         else
             EkzStorePriKeyAndAttrArrays(pIO, pVersion);
-        WriteExtrapolation(pIO, "Pre-Extrapolation", mPreExtrapolation, mPreExtrapolationCount, pVersion);
-        WriteExtrapolation(pIO, "Post-Extrapolation", mPostExtrapolation, mPostExtrapolationCount, pVersion);
+        WriteExtrapolation(pIO, "Pre-Extrapolation", mPreExtrapolation, GetPreExtrapolationCount(), pVersion);
+        WriteExtrapolation(pIO, "Post-Extrapolation", mPostExtrapolation, GetPostExtrapolationCount(), pVersion);
     }
     if (pColor)
     {

@@ -171,13 +171,18 @@ struct KFCurve::Extras
 
     EkzArray<Listener> mListeners;
     float mColor[3] = {kWhite[0], kWhite[1], kWhite[2]};
+    int mPreExtrapolationCount = 0;
+    int mPostExtrapolationCount = 0;
+    int mWasData = 0;
 };
 
+// The record takes the heap chunk below the one its fields would otherwise round up to.
+static_assert(sizeof(void*) != 8 || sizeof(KFCurve) <= 104, "the curve record grew past 104 bytes");
+
 KFCurve::KFCurve()
-    : mValue(0.0f), mUpdateId(0), mFlags(eCallbackEnabled | eOptimizeEnabled),
-      mOptimizeThreshold(16), mModifyNesting(0), mBlockTable(nullptr), mOwnEntry(nullptr), mKeyCount(0),
-      mKeyCapacity(0), mSlotEnd(0), mPreExtrapolation(1), mPreExtrapolationCount(0), mPostExtrapolation(1),
-      mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0), mCandidateValue(0.0f),
+    : mValue(0.0f), mUpdateId(0), mFlags(eCallbackEnabled | eOptimizeEnabled), mOptimizeThreshold(16),
+      mModifyNesting(0), mKeyCount(0), mBlockTable(nullptr), mOwnEntry(nullptr), mKeyCapacity(0), mSlotEnd(0),
+      mPreExtrapolation(1), mPostExtrapolation(1), mLastSearchIndex(0), mCandidateValue(0.0f),
       mCandidateTime(EKZSDK_TIME_INFINITE), mExtras(nullptr)
 {
     gsTimeEpsilon.SetSecondDouble(1e-5);
@@ -232,6 +237,17 @@ void KFCurve::SetColor(const float* pRgb)
     lColor[2] = pRgb[2];
 }
 
+int KFCurve::GetWasData() const
+{
+    return mExtras ? mExtras->mWasData : 0;
+}
+
+void KFCurve::SetWasData(int pWasData)
+{
+    if (pWasData != 0 || mExtras)
+        EditExtras().mWasData = pWasData;
+}
+
 void KFCurve::SetValue(float pValue)
 {
     mValue = pValue;
@@ -244,9 +260,15 @@ void KFCurve::SetPreExtrapolation(int pType)
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
 }
 
+int KFCurve::GetPreExtrapolationCount() const
+{
+    return mExtras ? mExtras->mPreExtrapolationCount : 0;
+}
+
 void KFCurve::SetPreExtrapolationCount(int pCount)
 {
-    mPreExtrapolationCount = pCount;
+    if (pCount != 0 || mExtras)
+        EditExtras().mPreExtrapolationCount = pCount;
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
 }
 
@@ -256,9 +278,15 @@ void KFCurve::SetPostExtrapolation(int pType)
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
 }
 
+int KFCurve::GetPostExtrapolationCount() const
+{
+    return mExtras ? mExtras->mPostExtrapolationCount : 0;
+}
+
 void KFCurve::SetPostExtrapolationCount(int pCount)
 {
-    mPostExtrapolationCount = pCount;
+    if (pCount != 0 || mExtras)
+        EditExtras().mPostExtrapolationCount = pCount;
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
 }
 
@@ -781,13 +809,19 @@ void KFCurve::CopyFrom(KFCurve& pSource, bool pWithKeys)
 void KFCurve::CopySettingsFrom(const KFCurve& pSource)
 {
     SetColor(pSource.ReadColor());
-    mWasData = pSource.mWasData;
+    SetWasData(pSource.GetWasData());
     mCandidateTime = pSource.mCandidateTime;
     mCandidateValue = pSource.mCandidateValue;
     mPreExtrapolation = pSource.mPreExtrapolation;
-    mPreExtrapolationCount = pSource.mPreExtrapolationCount;
     mPostExtrapolation = pSource.mPostExtrapolation;
-    mPostExtrapolationCount = pSource.mPostExtrapolationCount;
+    const int lPreCount = pSource.GetPreExtrapolationCount();
+    const int lPostCount = pSource.GetPostExtrapolationCount();
+    if (lPreCount != 0 || lPostCount != 0 || mExtras)
+    {
+        Extras& lExtras = EditExtras();
+        lExtras.mPreExtrapolationCount = lPreCount;
+        lExtras.mPostExtrapolationCount = lPostCount;
+    }
 }
 
 void KFCurve::MoveKeysFrom(KFCurve& pSource)
@@ -859,7 +893,7 @@ KFCurve* KFCurve::Copy(EkzTime pStart, EkzTime pStop)
         return lCopy;
     }
     lCopy->mValue = mValue;
-    lCopy->mWasData = mWasData;
+    lCopy->SetWasData(GetWasData());
     // The keys whose times lie in the range, both ends included.
     int lFirst = 0;
     while (lFirst < mKeyCount && KeyGetTime(lFirst) < pStart)

@@ -227,14 +227,14 @@ public:
     void SetValue(float pValue);
     int GetPreExtrapolation() const { return mPreExtrapolation; }
     void SetPreExtrapolation(int pType);
-    int GetPreExtrapolationCount() const { return mPreExtrapolationCount; }
+    int GetPreExtrapolationCount() const;
     void SetPreExtrapolationCount(int pCount);
     int GetPostExtrapolation() const { return mPostExtrapolation; }
     void SetPostExtrapolation(int pType);
-    int GetPostExtrapolationCount() const { return mPostExtrapolationCount; }
+    int GetPostExtrapolationCount() const;
     void SetPostExtrapolationCount(int pCount);
-    void SetWasData(int pWasData) { mWasData = pWasData; }
-    int GetWasData() const { return mWasData; }
+    void SetWasData(int pWasData);
+    int GetWasData() const;
     int GetFlags() const { return mFlags; }
 
     // Key access; an out-of-range index reads and writes the process-wide dummy key.
@@ -547,31 +547,30 @@ private:
     void CopySettingsFrom(const KFCurve& pSource);
     void DeliverEvent();
     void ReleaseStorage();
-    // What few curves have: listeners and a colour of their own.
+    // What few curves have: listeners, a colour of their own, repetition counts and the
+    // was-data word other than zero.
     struct Extras;
     Extras& EditExtras();
     // The colour, without making room for one.
     const float* ReadColor() const;
 
+    // Without padding: a record of 104 bytes takes a 112-byte heap chunk.
     float mValue;
     EkzUInt32 mUpdateId;
     int mFlags;
     int mOptimizeThreshold;
     int mModifyNesting;
+    int mKeyCount;
     // The block table: the curve's own entry while one block is enough, else a table of
     // 32 entries a 1344-key chunk of the capacity.
     KPriFCurveKey** mBlockTable;
     KPriFCurveKey* mOwnEntry;
-    int mKeyCount;
     int mKeyCapacity;
     // Slots held: the first block's room while it is the only one, else whole blocks; the
     // last block follows from it.
     int mSlotEnd;
     int mPreExtrapolation;
-    int mPreExtrapolationCount;
     int mPostExtrapolation;
-    int mPostExtrapolationCount;
-    int mWasData;
     int mLastSearchIndex;
     float mCandidateValue;
     EkzTime mCandidateTime;

@@ -216,7 +216,7 @@ double KFCurve::KeyFindAll(EkzTime pTime, int* pHint)
             return 0.0;
         }
         const double lP = static_cast<double>(lPeriod);
-        const double lN = static_cast<double>(static_cast<unsigned>(mPreExtrapolationCount));
+        const double lN = static_cast<double>(static_cast<unsigned>(GetPreExtrapolationCount()));
         double lLimit = static_cast<double>(lFirst.Get()) - lN * lP;
         if (lLimit < -kTwoTo63)
             lLimit = static_cast<double>(lFirst.Get()) +
@@ -246,7 +246,7 @@ double KFCurve::KeyFindAll(EkzTime pTime, int* pHint)
         return lCount - 1;
     }
     const double lP = static_cast<double>(lPeriod);
-    const double lN = static_cast<double>(static_cast<unsigned>(mPostExtrapolationCount));
+    const double lN = static_cast<double>(static_cast<unsigned>(GetPostExtrapolationCount()));
     double lLimit = static_cast<double>(lLast.Get()) + lP * lN;
     if (lLimit > kTwoTo63)
         lLimit = static_cast<double>(EKZSDK_TIME_INFINITE.Get());
@@ -330,9 +330,9 @@ float KFCurve::Evaluate(EkzTime pTime, int* pHint)
         if (pTime < lFirst->mTime && mPreExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE)
         {
             Wide lD = static_cast<Wide>(pTime.Get()) - lFirst->mTime.Get();
-            if (mPreExtrapolationCount != -1)
+            if (GetPreExtrapolationCount() != -1)
             {
-                const Wide lSpan = lPeriod * static_cast<unsigned>(mPreExtrapolationCount);
+                const Wide lSpan = lPeriod * static_cast<unsigned>(GetPreExtrapolationCount());
                 if (lD < -lSpan)
                     lD = -lSpan;
             }
@@ -341,9 +341,9 @@ float KFCurve::Evaluate(EkzTime pTime, int* pHint)
         if (pTime > lLast->mTime && mPostExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE)
         {
             Wide lD = static_cast<Wide>(pTime.Get()) - lLast->mTime.Get();
-            if (mPostExtrapolationCount != -1)
+            if (GetPostExtrapolationCount() != -1)
             {
-                const Wide lSpan = lPeriod * static_cast<unsigned>(mPostExtrapolationCount);
+                const Wide lSpan = lPeriod * static_cast<unsigned>(GetPostExtrapolationCount());
                 if (lD > lSpan)
                     lD = lSpan;
             }
@@ -355,14 +355,14 @@ float KFCurve::Evaluate(EkzTime pTime, int* pHint)
         {
             const Wide lK =
                 lPeriod <= 0 ? 1 : (static_cast<Wide>(lFirst->mTime.Get()) - pTime.Get()) / lPeriod + 1;
-            const Wide lLimit = static_cast<unsigned>(mPreExtrapolationCount);
+            const Wide lLimit = static_cast<unsigned>(GetPreExtrapolationCount());
             return lResult - lDv * static_cast<float>(lK < lLimit ? lK : lLimit);
         }
         if (pTime > lLast->mTime && mPostExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
         {
             const Wide lK =
                 lPeriod <= 0 ? 1 : (static_cast<Wide>(pTime.Get()) - lLast->mTime.Get()) / lPeriod + 1;
-            const Wide lLimit = static_cast<unsigned>(mPostExtrapolationCount);
+            const Wide lLimit = static_cast<unsigned>(GetPostExtrapolationCount());
             return lResult + lDv * static_cast<float>(lK < lLimit ? lK : lLimit);
         }
         return lResult;
@@ -539,7 +539,7 @@ int KFCurve::KeyGetCountAll() const
 {
     const EkzUInt32 lCount = static_cast<EkzUInt32>(mKeyCount);
     const EkzUInt32 lRepeats =
-        static_cast<EkzUInt32>(mPreExtrapolationCount) + static_cast<EkzUInt32>(mPostExtrapolationCount);
+        static_cast<EkzUInt32>(GetPreExtrapolationCount()) + static_cast<EkzUInt32>(GetPostExtrapolationCount());
     return static_cast<int>(lCount + lRepeats * (lCount - 1u));
 }
 
@@ -547,8 +547,8 @@ int KFCurve::MapIndexAll(int pIndex, int& pRegion) const
 {
     const EkzInt64 lN = mKeyCount;
     const EkzInt64 lD = lN - 1;
-    const EkzInt64 lPre = static_cast<unsigned>(mPreExtrapolationCount);
-    const EkzInt64 lPost = static_cast<unsigned>(mPostExtrapolationCount);
+    const EkzInt64 lPre = static_cast<unsigned>(GetPreExtrapolationCount());
+    const EkzInt64 lPost = static_cast<unsigned>(GetPostExtrapolationCount());
     const EkzInt64 lE = lPre * lD;
     const EkzInt64 j = pIndex;
     if (j < 0)

@@ -552,6 +552,83 @@ TEST(EkzTransform, AssignedLimitsKeepTheirAddressAndTakeTheOthersValues)
     EXPECT_TRUE(lCopyWith.GetTranslationLimits().GetMinXActive());
 }
 
+TEST(EkzTransform, CopiesAndAssignmentsOfEveryMixOfLimitsReadAsTheSource)
+{
+    // What a transform may hold: no limits, translation or rotation limits only, scaling limits
+    // only, a scaling maximum of one aside, or all of them.
+    auto Make = [](int pKind, EkzTransform& pTransform)
+    {
+        if (pKind == 1)
+            pTransform.GetRotationLimits().SetMax(EkzDouble3(1, 2, 3));
+        if (pKind == 2 || pKind == 4)
+        {
+            pTransform.GetScalingLimits().SetMinActive(true, false, true);
+            pTransform.GetScalingLimits().SetMin(EkzDouble3(0.5, -0.0, 4));
+        }
+        if (pKind == 3)
+            pTransform.SetScalingLimitsMax(EkzDouble3(1, 1, 1));
+        if (pKind == 4)
+        {
+            pTransform.GetTranslationLimits().SetActive(true);
+            pTransform.SetScalingLimitsMax(EkzDouble3(7, 8, 9));
+        }
+    };
+    auto Same = [](const EkzLimits& pA, const EkzLimits& pB)
+    {
+        const EkzDouble3 lMinA = pA.GetMin(), lMinB = pB.GetMin(), lMaxA = pA.GetMax(), lMaxB = pB.GetMax();
+        bool lA[3], lB[3], lC[3], lD[3];
+        pA.GetMinActive(lA[0], lA[1], lA[2]);
+        pB.GetMinActive(lB[0], lB[1], lB[2]);
+        pA.GetMaxActive(lC[0], lC[1], lC[2]);
+        pB.GetMaxActive(lD[0], lD[1], lD[2]);
+        return pA.GetActive() == pB.GetActive() && std::memcmp(&lMinA, &lMinB, sizeof(lMinA)) == 0 &&
+               std::memcmp(&lMaxA, &lMaxB, sizeof(lMaxA)) == 0 && std::memcmp(lA, lB, sizeof(lA)) == 0 &&
+               std::memcmp(lC, lD, sizeof(lC)) == 0;
+    };
+    auto ExpectReadsAs = [&](const EkzTransform& pTransform, const EkzTransform& pSource)
+    {
+        EXPECT_TRUE(Same(pTransform.GetTranslationLimits(), pSource.GetTranslationLimits()));
+        EXPECT_TRUE(Same(pTransform.GetRotationLimits(), pSource.GetRotationLimits()));
+        EXPECT_TRUE(Same(pTransform.GetScalingLimits(), pSource.GetScalingLimits()));
+    };
+    for (int lFrom = 0; lFrom < 5; ++lFrom)
+    {
+        EkzTransform lSource;
+        Make(lFrom, lSource);
+        const EkzTransform& lRead = lSource;
+        {
+            SCOPED_TRACE(::testing::Message() << "copy of " << lFrom);
+            const EkzTransform lCopy(lSource);
+            ExpectReadsAs(lCopy, lRead);
+            EXPECT_EQ(lCopy.HasLimits(), lSource.HasLimits());
+        }
+        for (int lTo = 0; lTo < 5; ++lTo)
+        {
+            SCOPED_TRACE(::testing::Message() << lFrom << " assigned over " << lTo);
+            EkzTransform lTarget;
+            Make(lTo, lTarget);
+            const EkzLimits* lTranslation = lTarget.HasLimits() ? &lTarget.GetTranslationLimits() : nullptr;
+            const EkzLimits* lScaling = lTo == 2 || lTo == 4 ? &lTarget.GetScalingLimits() : nullptr;
+            lTarget = lSource;
+            ExpectReadsAs(lTarget, lRead);
+            // Limits made before stay where they were; the copy holds its own.
+            if (lTranslation)
+            {
+                EXPECT_EQ(&lTarget.GetTranslationLimits(), lTranslation);
+            }
+            if (lScaling)
+            {
+                EXPECT_EQ(&lTarget.GetScalingLimits(), lScaling);
+            }
+            if (lFrom == 2 || lFrom == 4)
+            {
+                lTarget.GetScalingLimits().SetMax(EkzDouble3(-1, -1, -1));
+                EXPECT_NE(lRead.GetScalingLimits().GetMax()[0], -1.0);
+            }
+        }
+    }
+}
+
 TEST(EkzTransform, PivotVectorsGoWithCopiesAndClearedOnesStayCleared)
 {
     const EkzAMatrix lRM = Rotation(10, 20, 30);
@@ -619,6 +696,52 @@ TEST(EkzTransform, UnsetAndClearedRotationsReadAsTheIdentityRotation)
             const EkzTransform::RotationSpace lCopy(lZeroed);
             lCopy.GetPostRM(lPost);
             EXPECT_EQ(std::memcmp(&lPost, &lExpected, sizeof(EkzAMatrix)), 0) << lAfterAnother;
+        }
+    }
+}
+
+TEST(EkzTransform, SetRotationsReadBackAsTheMatrixTheyMakeToTheLastBit)
+{
+    // Set alone, over an earlier rotation, over a zero one, copied and assigned: each reads as
+    // the rotation matrix of its angles, every other element the identity's.
+    const EkzVector4 lAngles[] = {EkzVector4(90, 0, 0),         EkzVector4(-0.0, 30, 0),
+                                  EkzVector4(12.5, -170, 33.3), EkzVector4(1e-300, 0, -720, 7),
+                                  EkzVector4(0, 0, 180),        EkzVector4(359.99, 45, -45)};
+    const EkzVector4 lBefore[] = {EkzVector4(), EkzVector4(5, 6, 7), EkzVector4(-0.0, 0, -0.0)};
+    for (const EkzVector4& lAngle : lAngles)
+    {
+        for (const EkzVector4& lFirst : lBefore)
+        {
+            SCOPED_TRACE(::testing::Message() << lAngle[0] << " " << lAngle[1] << " " << lAngle[2] << " after "
+                                              << lFirst[0] << " " << lFirst[1] << " " << lFirst[2]);
+            EkzAMatrix lExpected;
+            lExpected.SetROnly(lAngle);
+            EkzTransform::RotationSpace lSpace;
+            lSpace.SetPreRM(lFirst);
+            lSpace.SetPostRM(lFirst);
+            lSpace.SetPreRM(lAngle);
+            lSpace.SetPostRM(lAngle);
+            EkzTransform::RotationSpace lAssigned;
+            lAssigned.SetPreRM(EkzVector4(1, 2, 3));
+            lAssigned = lSpace;
+            const EkzTransform::RotationSpace lCopy(lSpace);
+            const EkzTransform::RotationSpace* lHolders[] = {&lSpace, &lAssigned, &lCopy};
+            for (const EkzTransform::RotationSpace* lFrom : lHolders)
+            {
+                EkzAMatrix lPre(EkzVector4(1, 2, 3), EkzVector4(4, 5, 6), EkzVector4(2, 2, 2));
+                EkzAMatrix lPost = lPre;
+                lFrom->GetPreRM(lPre);
+                lFrom->GetPostRM(lPost);
+                EXPECT_EQ(std::memcmp(&lPre, &lExpected, sizeof(EkzAMatrix)), 0);
+                EXPECT_EQ(std::memcmp(&lPost, &lExpected, sizeof(EkzAMatrix)), 0);
+            }
+            // The local rotation is the pre-rotation, the Euler rotation, then the inverse post-rotation.
+            EkzAMatrix lLocal;
+            lSpace.DoF2LRM(lLocal, EkzVector4(10, 20, 30));
+            EkzAMatrix lEuler;
+            lSpace.mRotationOrder.V2M(lEuler, EkzVector4(10, 20, 30));
+            const EkzAMatrix lFormula = lExpected * lEuler * lExpected.Inverse();
+            EXPECT_EQ(std::memcmp(&lLocal, &lFormula, sizeof(EkzAMatrix)), 0);
         }
     }
 }

@@ -779,6 +779,71 @@ TEST_F(KFCurveTest, CopiesAndTheHandedOutColourKeepTheCurveColour)
 
 // Taking the keys of a curve leaves the target as copying them would: keys, storage size, record
 // and delivered events, with each attribute counted once; the source keeps nothing.
+// Repetition counts and the was-data word go with every copy, to zero as well, whatever else
+// either curve holds besides (a colour, a listener) and whether or not keys go along.
+TEST_F(KFCurveTest, CopiesTakeTheCountsAndWasDataOfTheSourceWhateverEitherHolds)
+{
+    struct Settings
+    {
+        int mPreCount;
+        int mPostCount;
+        int mWasData;
+        bool mColoured;
+        bool mListened;
+    };
+    const Settings kCases[] = {
+        {0, 0, 0, false, false}, {3, 0, 0, false, false}, {0, -1, 0, false, false}, {0, 0, 9, false, false},
+        {0, 0, 0, true, false},  {0, 0, 0, false, true},  {7, 8, -5, true, true},
+    };
+    const float lRgb[3] = {0.5f, 0.25f, 0.125f};
+    auto Apply = [&](KFCurve& pCurve, const Settings& pSettings)
+    {
+        pCurve.SetPreExtrapolationCount(pSettings.mPreCount);
+        pCurve.SetPostExtrapolationCount(pSettings.mPostCount);
+        pCurve.SetWasData(pSettings.mWasData);
+        if (pSettings.mColoured)
+            pCurve.SetColor(lRgb);
+        if (pSettings.mListened)
+            pCurve.CallbackRegister([](KFCurve*, KFCurveEvent*, void*) {}, nullptr);
+    };
+    for (const Settings& lFrom : kCases)
+    {
+        for (const Settings& lTo : kCases)
+        {
+            for (const bool lWithKeys : {false, true})
+            {
+                SCOPED_TRACE(::testing::Message() << lFrom.mPreCount << lFrom.mPostCount << lFrom.mWasData
+                                                  << lFrom.mColoured << lFrom.mListened << " into " << lTo.mPreCount
+                                                  << lTo.mPostCount << lTo.mWasData << lTo.mColoured
+                                                  << lTo.mListened << " keys " << lWithKeys);
+                KFCurve* lSource = KFCurveCreate();
+                FillKeys(*lSource, 3);
+                Apply(*lSource, lFrom);
+                KFCurve* lCopy = KFCurveCreate();
+                Apply(*lCopy, lTo);
+                lCopy->CopyFrom(*lSource, lWithKeys);
+                EXPECT_EQ(lCopy->GetPreExtrapolationCount(), lFrom.mPreCount);
+                EXPECT_EQ(lCopy->GetPostExtrapolationCount(), lFrom.mPostCount);
+                EXPECT_EQ(lCopy->GetWasData(), lFrom.mWasData);
+                EXPECT_EQ(lCopy->CallbackGetCount(), lTo.mListened ? 1 : 0);
+                KFCurve* lWhole = lSource->Copy(EKZSDK_TIME_MINUS_INFINITE, EKZSDK_TIME_INFINITE);
+                EXPECT_EQ(lWhole->GetPreExtrapolationCount(), lFrom.mPreCount);
+                EXPECT_EQ(lWhole->GetPostExtrapolationCount(), lFrom.mPostCount);
+                EXPECT_EQ(lWhole->GetWasData(), lFrom.mWasData);
+                KFCurve* lPart = lSource->Copy(EkzTime(0), EkzTime(1));
+                EXPECT_EQ(lPart->GetWasData(), lFrom.mWasData);
+                // The source gave nothing away.
+                EXPECT_EQ(lSource->GetPreExtrapolationCount(), lFrom.mPreCount);
+                EXPECT_EQ(lSource->GetWasData(), lFrom.mWasData);
+                lPart->Destroy();
+                lWhole->Destroy();
+                lCopy->Destroy();
+                lSource->Destroy();
+            }
+        }
+    }
+}
+
 TEST_F(KFCurveTest, MoveKeysFromEndsAsCopyFromWithoutCountingAttributesAgain)
 {
     struct Row

@@ -17,9 +17,9 @@ class EkzFixedPropertyOwner;
 class EkzFixedIdTable
 {
 public:
-    // Throws out of memory. A new table of pCount ids, those of pFrom copied in; the others
-    // are unset, and read by no member.
-    static EkzFixedIdTable* Create(int pCount, const EkzFixedIdTable* pFrom);
+    // Throws out of memory. A new table of the ids of slots pFirst to pFirst + pCount - 1, those
+    // of pFrom copied in; the others are unset, and read by no member.
+    static EkzFixedIdTable* Create(int pFirst, int pCount, const EkzFixedIdTable* pFrom);
     EkzFixedIdTable(const EkzFixedIdTable&) = delete;
     EkzFixedIdTable& operator=(const EkzFixedIdTable&) = delete;
 
@@ -27,9 +27,12 @@ public:
     void Release();
     bool IsShared() const { return __atomic_load_n(&mRefs, __ATOMIC_ACQUIRE) > 1; }
 
+    // Whether the table has room for the id of pSlot.
+    bool Covers(int pSlot) const { return pSlot >= mFirst && pSlot - mFirst < mCount; }
+    int GetFirst() const { return mFirst; }
     int GetCount() const { return mCount; }
-    EkzUInt16 GetId(int pSlot) const { return Ids()[pSlot]; }
-    void SetId(int pSlot, EkzUInt16 pId) { Ids()[pSlot] = pId; }
+    EkzUInt16 GetId(int pSlot) const { return Ids()[pSlot - mFirst]; }
+    void SetId(int pSlot, EkzUInt16 pId) { Ids()[pSlot - mFirst] = pId; }
 
 private:
     EkzFixedIdTable() {}
@@ -39,6 +42,8 @@ private:
     const EkzUInt16* Ids() const { return reinterpret_cast<const EkzUInt16*>(this + 1); }
 
     EkzInt32 mRefs;
+    // Only the slots members sit in: those of the object's own fields before them take none.
+    EkzInt32 mFirst;
     EkzInt32 mCount;
 };
 

@@ -630,6 +630,17 @@ void EkzObject::Construct(const EkzObject* pFrom)
             }
         }
     }
+    // A clone of an object of its own type starts from the source's table, bindings or none.
+    if (lAllocation && pFrom && typeid(*pFrom) == *lAllocation->mType)
+    {
+        const EkzFixedPropertyOwner* lSource = dynamic_cast<const EkzFixedPropertyOwner*>(pFrom);
+        EkzFixedPropertyOwner* lOwner = lSource ? static_cast<EkzFixedPropertyOwner*>(this) : nullptr;
+        if (lSource && lSource->mFixedIds && !lOwner->mFixedIds)
+        {
+            lOwner->mFixedIds = lSource->mFixedIds;
+            lOwner->mFixedIds->AddRef();
+        }
+    }
 
     const EkzUInt64 lInfoChanges = EkzPropertyPage::GetInfoChangeCount();
     EkzPropertyBindings* lBindings = nullptr;
@@ -784,7 +795,7 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
 // ---------------------------------------------------------------------------
 // Fixed property members.
 
-EkzFixedIdTable* EkzFixedIdTable::Create(int pCount, const EkzFixedIdTable* pFrom)
+EkzFixedIdTable* EkzFixedIdTable::Create(int pFirst, int pCount, const EkzFixedIdTable* pFrom)
 {
     if (pCount < 0)
         pCount = 0;
@@ -793,12 +804,19 @@ EkzFixedIdTable* EkzFixedIdTable::Create(int pCount, const EkzFixedIdTable* pFro
         throw std::bad_alloc();
     EkzFixedIdTable* lTable = new (lBlock) EkzFixedIdTable();
     lTable->mRefs = 1;
+    lTable->mFirst = pFirst;
     lTable->mCount = pCount;
-    const int lCopied = pFrom ? (pFrom->mCount < pCount ? pFrom->mCount : pCount) : 0;
-    if (lCopied > 0)
-        std::memcpy(lTable->Ids(), pFrom->Ids(), static_cast<size_t>(lCopied) * sizeof(EkzUInt16));
-    for (int i = lCopied; i < pCount; ++i)
+    for (int i = 0; i < pCount; ++i)
         lTable->Ids()[i] = 0xFFFF;
+    if (pFrom)
+    {
+        const int lFrom = pFrom->mFirst > pFirst ? pFrom->mFirst : pFirst;
+        const int lEndFrom = pFrom->mFirst + pFrom->mCount;
+        const int lEnd = lEndFrom < pFirst + pCount ? lEndFrom : pFirst + pCount;
+        if (lEnd > lFrom)
+            std::memcpy(lTable->Ids() + (lFrom - pFirst), pFrom->Ids() + (lFrom - pFrom->mFirst),
+                        static_cast<size_t>(lEnd - lFrom) * sizeof(EkzUInt16));
+    }
     return lTable;
 }
 
@@ -870,22 +888,46 @@ EkzProperty* EkzFixedProperty::FindEntry() const
     return nullptr;
 }
 
+namespace
+{
+// The slots an id table grows by.
+const int kGrowth = 16;
+} // namespace
+
 bool EkzFixedProperty::SetClassId(int pId)
 {
     EkzFixedPropertyOwner* lOwner = static_cast<EkzFixedPropertyOwner*>(GetOwner());
     EkzFixedIdTable* lTable = lOwner->mFixedIds;
     const int lSlot = mWord >> 2;
-    if (!lTable || lSlot >= lTable->GetCount() || lTable->GetId(lSlot) != pId)
+    if (!lTable || !lTable->Covers(lSlot) || lTable->GetId(lSlot) != pId)
     {
         // Only the owner's own construction changes its ids: nobody reads the owner yet, and a
         // table shared with others is copied first.
         const EkzObject::Allocation* lAllocation = EkzObject::sAllocation;
         if (!lAllocation || lAllocation->mObject != lOwner)
             return false;
-        if (!lTable || lTable->IsShared() || lSlot >= lTable->GetCount())
+        if (!lTable || lTable->IsShared() || !lTable->Covers(lSlot))
         {
-            const int lCount = static_cast<int>(lAllocation->mSize / 2);
-            EkzFixedIdTable* lOwn = EkzFixedIdTable::Create(lCount > lSlot ? lCount : lSlot + 1, lTable);
+            // Sized by the slots the members take, grown by a few at once: a construction
+            // giving many members their ids makes few tables.
+            int lFirst = lSlot;
+            int lEnd = lSlot + 1;
+            if (lTable)
+            {
+                const int lOldEnd = lTable->GetFirst() + lTable->GetCount();
+                lFirst = lTable->GetFirst() < lFirst ? lTable->GetFirst() : lFirst;
+                lEnd = lOldEnd > lEnd ? lOldEnd : lEnd;
+                if (!lTable->Covers(lSlot))
+                {
+                    if (lSlot < lTable->GetFirst())
+                        lFirst = lSlot - kGrowth > 0 ? lSlot - kGrowth : 0;
+                    else
+                        lEnd = lSlot + kGrowth;
+                }
+            }
+            else
+                lEnd = lSlot + kGrowth;
+            EkzFixedIdTable* lOwn = EkzFixedIdTable::Create(lFirst, lEnd - lFirst, lTable);
             if (lTable)
                 lTable->Release();
             lOwner->mFixedIds = lTable = lOwn;

@@ -3,12 +3,15 @@
 // did to its members or to the class.
 #include "ekzsdk/core/ekzfixedproperty.h"
 
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/internal/ekzpropertyrecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <functional>
@@ -247,4 +250,120 @@ TEST_F(EkzClassFixedPropertyTest, AMemberAtTheLastOffsetItsWordHoldsWorksAndOneF
         EXPECT_DOUBLE_EQ(lObjects.back()->Edge.Get(), 4.0);
     }
     EXPECT_THROW(Beyond::Allocate(*mManager, "far", nullptr), std::length_error);
+}
+
+namespace
+{
+// A class below Holder whose objects each run their construction, with no class bindings.
+class EachOwn : public Holder
+{
+public:
+    static inline EkzClassId ClassId;
+    EkzClassId GetClassId() const override { return ClassId; }
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
+    {
+        return AllocateObject<EachOwn>(pManager, pName, pFrom);
+    }
+
+protected:
+    friend class EkzObject;
+    EachOwn(EkzManager& pManager, const char* pName) : Holder(pManager, pName) {}
+};
+
+// Blocks and bytes the library holds, through its allocation handlers.
+struct LiveBlocks
+{
+    static inline long long sBlocks = 0;
+    static inline long long sBytes = 0;
+    static void* Malloc(size_t pSize)
+    {
+        void* lBlock = malloc(pSize);
+        if (lBlock)
+        {
+            ++sBlocks;
+            sBytes += static_cast<long long>(malloc_usable_size(lBlock));
+        }
+        return lBlock;
+    }
+    static void* Calloc(size_t pCount, size_t pSize)
+    {
+        void* lBlock = calloc(pCount, pSize);
+        if (lBlock)
+        {
+            ++sBlocks;
+            sBytes += static_cast<long long>(malloc_usable_size(lBlock));
+        }
+        return lBlock;
+    }
+    static void* Realloc(void* pBlock, size_t pSize)
+    {
+        const long long lOld = pBlock ? static_cast<long long>(malloc_usable_size(pBlock)) : 0;
+        void* lBlock = realloc(pBlock, pSize);
+        if (lBlock)
+        {
+            sBlocks += pBlock ? 0 : 1;
+            sBytes += static_cast<long long>(malloc_usable_size(lBlock)) - lOld;
+        }
+        return lBlock;
+    }
+    static void Free(void* pBlock)
+    {
+        if (pBlock)
+        {
+            --sBlocks;
+            sBytes -= static_cast<long long>(malloc_usable_size(pBlock));
+        }
+        free(pBlock);
+    }
+};
+
+// What making pCount objects leaves held, a block and bytes each.
+std::pair<double, double> HeldByEach(int pCount, const std::function<void()>& pMake)
+{
+    EkzSetMallocHandler(LiveBlocks::Malloc);
+    EkzSetCallocHandler(LiveBlocks::Calloc);
+    EkzSetReallocHandler(LiveBlocks::Realloc);
+    EkzSetFreeHandler(LiveBlocks::Free);
+    const long long lBlocks = LiveBlocks::sBlocks;
+    const long long lBytes = LiveBlocks::sBytes;
+    for (int i = 0; i < pCount; ++i)
+        pMake();
+    const std::pair<double, double> lEach(static_cast<double>(LiveBlocks::sBlocks - lBlocks) / pCount,
+                                          static_cast<double>(LiveBlocks::sBytes - lBytes) / pCount);
+    EkzSetMallocHandler(EkzGetDefaultMallocHandler());
+    EkzSetCallocHandler(EkzGetDefaultCallocHandler());
+    EkzSetReallocHandler(EkzGetDefaultReallocHandler());
+    EkzSetFreeHandler(EkzGetDefaultFreeHandler());
+    return lEach;
+}
+} // namespace
+
+TEST_F(EkzClassFixedPropertyTest, ObjectsMadeOffTheBindingsCostNoMoreThanABoundOneBeyondASmallTable)
+{
+    EachOwn::ClassId = mManager->Internal_RegisterEkzClass("IdEachOwn", Holder::ClassId, &EachOwn::Allocate);
+    std::vector<Holder*> lFirst = {Make<Holder>("First"), Make<Holder>("Recorder"), Make<Holder>("Bound")};
+    const int kCount = 100;
+    const std::pair<double, double> lBound = HeldByEach(kCount, [&] { Make<Holder>("Bound"); });
+    // The class changed: clones of an earlier object run their construction off the bindings.
+    EkzProperty lClassRoot = lFirst[0]->GetClassRootProperty();
+    ASSERT_TRUE(lClassRoot.Find("Weight").Destroy());
+    ASSERT_TRUE(EkzProperty::Create(lClassRoot, EkzDoubleDT, "Weight").IsValid());
+    std::vector<Holder*> lClones;
+    const std::pair<double, double> lCloned =
+        HeldByEach(kCount, [&] { lClones.push_back(static_cast<Holder*>(lFirst[2]->Clone(EkzObject::eDeepClone))); });
+    // At most a table of their own, of the few slots the members take.
+    EXPECT_LE(lCloned.first, lBound.first + 1.1);
+    EXPECT_LE(lCloned.second, lBound.second + 64);
+    for (Holder* lClone : {lClones.front(), lClones.back()})
+        ExpectOwnMembers(lClone);
+    // Each object with its own construction keeps its own table, of the few slots its members take.
+    std::vector<EachOwn*> lOwn;
+    Make<EachOwn>("OwnFirst");
+    const std::pair<double, double> lEachOwn =
+        HeldByEach(kCount, [&] { lOwn.push_back(Make<EachOwn>("Own")); });
+    EXPECT_LE(lEachOwn.first, lBound.first + 1.1);
+    // A table sized by the object would take about the object's size again.
+    EXPECT_LE(lEachOwn.second, lBound.second + 128);
+    for (EachOwn* lObject : {lOwn.front(), lOwn.back()})
+        ExpectOwnMembers(static_cast<Holder*>(lObject));
 }

@@ -8,9 +8,46 @@
 #include <new>
 #include <stdexcept>
 
+class EkzFixedPropertyOwner;
+
+// The ids of the fixed property members of the objects of one layout, by half the member's
+// offset in its object. The objects bound from a class page share the table of the page's
+// bindings, and it goes with the last of them and of the bindings: a table stays valid as long
+// as any object made with it. A table anybody else holds is never written.
+class EkzFixedIdTable
+{
+public:
+    // Throws out of memory. A new table of pCount ids, those of pFrom copied in; the others
+    // are unset, and read by no member.
+    static EkzFixedIdTable* Create(int pCount, const EkzFixedIdTable* pFrom);
+    EkzFixedIdTable(const EkzFixedIdTable&) = delete;
+    EkzFixedIdTable& operator=(const EkzFixedIdTable&) = delete;
+
+    void AddRef() { __atomic_add_fetch(&mRefs, 1, __ATOMIC_RELAXED); }
+    void Release();
+    bool IsShared() const { return __atomic_load_n(&mRefs, __ATOMIC_ACQUIRE) > 1; }
+
+    int GetCount() const { return mCount; }
+    EkzUInt16 GetId(int pSlot) const { return Ids()[pSlot]; }
+    void SetId(int pSlot, EkzUInt16 pId) { Ids()[pSlot] = pId; }
+
+private:
+    EkzFixedIdTable() {}
+    ~EkzFixedIdTable() {}
+    // The ids follow the header in the same block.
+    EkzUInt16* Ids() { return reinterpret_cast<EkzUInt16*>(this + 1); }
+    const EkzUInt16* Ids() const { return reinterpret_cast<const EkzUInt16*>(this + 1); }
+
+    EkzInt32 mRefs;
+    EkzInt32 mCount;
+};
+
 // A fixed property member of an object, used as an EkzPropertyT<T> is: its value, its methods,
 // a reference or an address. Nearly every member names a property of its owner's own page, so
-// a member keeps only its distance from the owner and that id, and makes its handle on each use.
+// a member keeps only its distance from the owner, and makes its handle on each use from the
+// owner's page and the property's id. The id is the member's own (EkzFixedPropertyT<T>, 4
+// bytes, in any object) or the class's, kept once for all objects in the owner's id table
+// (EkzClassFixedPropertyT<T>, 2 bytes, in an EkzFixedPropertyOwner).
 // Any other handle, and every member somebody took a reference or an address of, lives in a
 // block of the owner's made on first need: the reference then stays the member's for the
 // owner's life, and a handle changed through it is what the member is.
@@ -25,14 +62,7 @@ public:
 
     // The handle the member is now, as a property.
     EkzProperty GetProperty() const { return EkzProperty(GetHandle()); }
-    EkzPropertyHandle GetHandle() const
-    {
-        // Another thread reading the same object may make the held entry meanwhile.
-        const EkzUInt16 lId = __atomic_load_n(&mId, __ATOMIC_ACQUIRE);
-        if (lId & kHeld)
-            return HeldHandle();
-        return EkzPropertyHandle(GetOwner()->RootProperty.GetPropertyHandle().GetPage(), lId);
-    }
+    EkzPropertyHandle GetHandle() const;
     const EkzPropertyHandle GetPropertyHandle() const { return GetHandle(); }
 
     EkzFixedProperty& operator=(const EkzFixedProperty&) = delete;
@@ -415,8 +445,7 @@ public:
     friend bool operator!=(const EkzProperty& pA, const EkzFixedProperty& pB) { return !(pA == pB); }
 
 protected:
-    // Throws std::length_error for a member lying farther into its object than the offset holds.
-    explicit EkzFixedProperty(const EkzObject* pOwner) : mOffset(OffsetIn(pOwner)), mId(kHeld) {}
+    explicit EkzFixedProperty(EkzUInt16 pWord) : mWord(pWord) {}
     ~EkzFixedProperty() {}
 
     // Tells the recorder, then makes the member pHandle; an odd handle takes a held entry,
@@ -431,81 +460,205 @@ protected:
     // The member's held property, made on first need as pMake makes it.
     EkzProperty& Held(MakeTyped pMake) const;
 
-    EkzObject* GetOwner() const
+    // The member's distance from its owner. The word of a member whose id is its class's
+    // changes while others read it, its offset never.
+    static std::ptrdiff_t OffsetOf(EkzUInt16 pWord) { return pWord & kClassIds ? (pWord >> 2) << 1 : pWord; }
+    EkzUInt16 GetWord() const { return __atomic_load_n(&mWord, __ATOMIC_RELAXED); }
+    EkzObject* OwnerOf(EkzUInt16 pWord) const
     {
-        return reinterpret_cast<EkzObject*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - mOffset);
+        return reinterpret_cast<EkzObject*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - OffsetOf(pWord));
     }
+    EkzObject* GetOwner() const { return OwnerOf(GetWord()); }
+
+    // The distance of the member at pMember from pOwner; throws std::length_error for a member
+    // lying farther into its object than pMax.
+    static std::ptrdiff_t OffsetIn(const void* pMember, const EkzObject* pOwner, std::ptrdiff_t pMax)
+    {
+        const std::ptrdiff_t lOffset = static_cast<const char*>(pMember) - reinterpret_cast<const char*>(pOwner);
+        if (lOffset < 0 || lOffset > pMax)
+            RefuseOffset();
+        return lOffset;
+    }
+    // Out of line, so that the members' constructors stay in their owner's.
+    [[noreturn]] static void RefuseOffset();
+
+    // The word of a member whose id is its class's: this bit, the held bit, and half the offset
+    // above them. A member holding its id keeps only its offset here, which is even.
+    static const EkzUInt16 kClassIds = 1;
+    static const EkzUInt16 kClassIdsHeld = 2;
+    // Set on the id of a member holding it whose handle is held, or is the invalid one while
+    // none is.
+    static const EkzUInt16 kHeld = 0x8000;
+
+    EkzPropertyHandle HeldHandle() const;
+
+    EkzUInt16 mWord;
 
 private:
     friend class EkzObject;
 
-    // Set on a member whose handle is held, or is the invalid one while none is.
-    static const EkzUInt16 kHeld = 0x8000;
-
-    static const std::ptrdiff_t kMaxOffset = 0xFFFF;
-
-    EkzUInt16 OffsetIn(const EkzObject* pOwner) const
-    {
-        const std::ptrdiff_t lOffset = reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(pOwner);
-        if (lOffset < 0 || lOffset > kMaxOffset)
-            throw std::length_error("a fixed property member lies too far into its object");
-        return static_cast<EkzUInt16>(lOffset);
-    }
-    EkzPropertyHandle HeldHandle() const;
     // Makes the member pHandle; false, changing nothing, when that needs a held entry and the
-    // member has none yet. Always true for the invalid handle.
+    // member has none yet. Always true for the invalid handle. Throws out of memory only while
+    // the owner's construction runs, when a new id table may be needed.
     bool SetWithoutEntry(const EkzPropertyHandle& pHandle);
+    // For a member whose id is its class's: makes it pId of its own page, through the owner's
+    // id table; false when the table holds another id and may not change.
+    bool SetClassId(int pId);
+    bool IsHeld() const;
+    void MarkHeld();
     EkzProperty* FindEntry() const;
     EkzProperty& MakeEntry(const EkzPropertyHandle& pHandle, MakeTyped pMake) const;
     void NoteAssigned() const;
-    // Whether a member of a fresh owner could be bound to (pPage, pId) without a held entry;
-    // Bind then does it.
+    // Whether a member of a fresh owner could be bound to (pPage, pId) without a held entry.
+    // Then BoundWord tells which 16 bits of the member (their distance from it) bind it to pId
+    // and what they take, and BindAt writes them in the member of another owner: the id, or
+    // for a member whose id is its class's the word, the id coming from the owner's table.
     static bool CanBind(bool pOnPage, int pId) { return pOnPage && pId >= 0 && pId < kHeld; }
-    void Bind(int pId) { mId = static_cast<EkzUInt16>(pId); }
+    inline void BoundWord(int pId, std::ptrdiff_t& pAt, EkzUInt16& pWord) const;
+    static void BindAt(char* pAt, EkzUInt16 pWord) { *reinterpret_cast<EkzUInt16*>(pAt) = pWord; }
+    bool HasClassId() const { return (GetWord() & kClassIds) != 0; }
+};
 
-    EkzUInt16 mOffset;
+// A member that holds its id: 4 bytes, in any object.
+class EkzOwnIdFixedProperty : public EkzFixedProperty
+{
+public:
+    typedef EkzObject Owner;
+
+    EkzPropertyHandle GetHandle() const
+    {
+        // Another thread reading the same object may make the held entry meanwhile.
+        const EkzUInt16 lId = __atomic_load_n(&mId, __ATOMIC_ACQUIRE);
+        if (lId & kHeld)
+            return HeldHandle();
+        return EkzPropertyHandle(GetOwner()->RootProperty.GetPropertyHandle().GetPage(), lId);
+    }
+    const EkzPropertyHandle GetPropertyHandle() const { return GetHandle(); }
+
+protected:
+    // Throws std::length_error for a member lying farther into its object than the offset holds.
+    explicit EkzOwnIdFixedProperty(const EkzObject* pOwner)
+        : EkzFixedProperty(static_cast<EkzUInt16>(OffsetIn(this, pOwner, kMaxOffset))), mId(kHeld)
+    {
+    }
+    ~EkzOwnIdFixedProperty() {}
+
+private:
+    friend class EkzFixedProperty;
+
+    static const std::ptrdiff_t kMaxOffset = 0xFFFF;
+
     EkzUInt16 mId;
 };
 
-// The typed member, in place of an EkzPropertyT<T> member.
-template <typename T> class EkzFixedPropertyT : public EkzFixedProperty
+// An object whose fixed property members may take their ids from its class: it keeps the id
+// table they read, the one its class page's bindings gave it or its construction made.
+class EkzFixedPropertyOwner : public EkzObject
+{
+protected:
+    EkzFixedPropertyOwner(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName), mFixedIds(nullptr)
+    {
+    }
+    ~EkzFixedPropertyOwner() override;
+
+private:
+    friend class EkzObject;
+    friend class EkzFixedProperty;
+    friend class EkzClassIdFixedProperty;
+
+    EkzFixedIdTable* mFixedIds;
+};
+
+// A member whose id is its class's: 2 bytes, in an EkzFixedPropertyOwner.
+class EkzClassIdFixedProperty : public EkzFixedProperty
+{
+public:
+    typedef EkzFixedPropertyOwner Owner;
+
+    EkzPropertyHandle GetHandle() const
+    {
+        const EkzUInt16 lWord = __atomic_load_n(&mWord, __ATOMIC_ACQUIRE);
+        if (lWord & kClassIdsHeld)
+            return HeldHandle();
+        // A member not held was given an id its owner's table holds.
+        const EkzFixedPropertyOwner* lOwner = static_cast<const EkzFixedPropertyOwner*>(OwnerOf(lWord));
+        return EkzPropertyHandle(lOwner->RootProperty.GetPropertyHandle().GetPage(),
+                                 lOwner->mFixedIds->GetId(lWord >> 2));
+    }
+    const EkzPropertyHandle GetPropertyHandle() const { return GetHandle(); }
+
+protected:
+    // Throws std::length_error for a member lying farther into its object than the word holds.
+    explicit EkzClassIdFixedProperty(const EkzFixedPropertyOwner* pOwner)
+        : EkzFixedProperty(static_cast<EkzUInt16>(
+              (OffsetIn(this, pOwner, kMaxOffset) << 1) | kClassIds | kClassIdsHeld))
+    {
+    }
+    ~EkzClassIdFixedProperty() {}
+
+private:
+    static const std::ptrdiff_t kMaxOffset = 0x7FFE;
+};
+
+inline EkzPropertyHandle EkzFixedProperty::GetHandle() const
+{
+    if (HasClassId())
+        return static_cast<const EkzClassIdFixedProperty*>(this)->GetHandle();
+    return static_cast<const EkzOwnIdFixedProperty*>(this)->GetHandle();
+}
+
+inline void EkzFixedProperty::BoundWord(int pId, std::ptrdiff_t& pAt, EkzUInt16& pWord) const
+{
+    if (HasClassId())
+    {
+        pAt = 0;
+        pWord = static_cast<EkzUInt16>(GetWord() & ~kClassIdsHeld);
+        return;
+    }
+    pAt = reinterpret_cast<const char*>(&static_cast<const EkzOwnIdFixedProperty*>(this)->mId) -
+          reinterpret_cast<const char*>(this);
+    pWord = static_cast<EkzUInt16>(pId);
+}
+
+// The typed member, in place of an EkzPropertyT<T> member, holding its id or taking its class's.
+template <typename T, class Form = EkzOwnIdFixedProperty> class EkzFixedPropertyT : public Form
 {
 public:
     typedef T ValueType;
     typedef EkzPropertyT<T> PropertyType;
 
-    using EkzFixedProperty::EvaluateValue;
-    using EkzFixedProperty::Get;
-    using EkzFixedProperty::Set;
+    using Form::EvaluateValue;
+    using Form::Get;
+    using Form::Set;
 
-    explicit EkzFixedPropertyT(const EkzObject* pOwner) : EkzFixedProperty(pOwner) {}
+    explicit EkzFixedPropertyT(const typename Form::Owner* pOwner) : Form(pOwner) {}
 
     // The handle as a typed property, made for this use only.
-    PropertyType GetTyped() const { return PropertyType(GetProperty()); }
+    PropertyType GetTyped() const { return PropertyType(EkzProperty(Form::GetHandle())); }
 
     // A reference or an address is the member's held property, the same on every call.
     operator PropertyType&() { return Typed(); }
     operator const PropertyType&() const { return Typed(); }
     // A copy as a plain property is a handle made for it, the member keeping nothing.
-    operator EkzProperty() { return GetProperty(); }
-    operator EkzProperty() const { return GetProperty(); }
+    operator EkzProperty() { return this->GetProperty(); }
+    operator EkzProperty() const { return this->GetProperty(); }
     PropertyType* operator&() { return &Typed(); }
     const PropertyType* operator&() const { return &Typed(); }
 
     // Assigning a property makes the member that handle, as for EkzPropertyT.
     EkzFixedPropertyT& operator=(const EkzFixedPropertyT& pProperty)
     {
-        Assign(pProperty.GetHandle(), &Make);
+        this->Assign(pProperty.GetHandle(), &Make);
         return *this;
     }
     EkzFixedPropertyT& operator=(const EkzFixedProperty& pProperty)
     {
-        Assign(pProperty.GetHandle(), &Make);
+        this->Assign(pProperty.GetHandle(), &Make);
         return *this;
     }
     EkzFixedPropertyT& operator=(const EkzProperty& pProperty)
     {
-        Assign(pProperty.GetPropertyHandle(), &Make);
+        this->Assign(pProperty.GetPropertyHandle(), &Make);
         return *this;
     }
 
@@ -514,7 +667,7 @@ public:
         PropertyType lProperty;
         lProperty.StaticInit(static_cast<A&&>(pArgs)...);
         // Found before it was given its value: the same handle in either order.
-        Assign(lProperty.GetPropertyHandle(), &Make);
+        this->Assign(lProperty.GetPropertyHandle(), &Make);
         return *this;
     }
 
@@ -532,11 +685,14 @@ public:
     }
 
 private:
-    PropertyType& Typed() const { return static_cast<PropertyType&>(Held(&Make)); }
+    PropertyType& Typed() const { return static_cast<PropertyType&>(this->Held(&Make)); }
     static EkzProperty* Make(void* pStorage, const EkzPropertyHandle& pHandle)
     {
         return new (pStorage) PropertyType(EkzProperty(pHandle));
     }
 };
+
+// The typed member whose id is its class's, for the members of an EkzFixedPropertyOwner.
+template <typename T> using EkzClassFixedPropertyT = EkzFixedPropertyT<T, EkzClassIdFixedProperty>;
 
 #endif

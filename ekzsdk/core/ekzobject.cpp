@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 
 EkzClassId EkzObject::ClassId;
 bool EkzObject::mWipeMode = false;
@@ -613,6 +614,22 @@ void EkzObject::Construct(const EkzObject* pFrom)
         lClassPage = lClassRoot.mPropertyHandle.GetPage();
     if (lClassPage && !EkzPropertyRecorder::sCheckEveryObject && BindFromClass(*lAllocation, *lClassPage))
         return;
+    // Any other object of the type the class's bindings are for starts from their id table,
+    // current or not: its members find the same ids, and the construction copies the table
+    // only where they differ.
+    if (lAllocation && lClassRoot.IsValid())
+    {
+        const EkzPropertyBindings* lClassBindings = lClassRoot.mPropertyHandle.GetPage()->GetBindings();
+        if (lClassBindings && lClassBindings->mIds && lClassBindings->mKey == lAllocation->mType)
+        {
+            EkzFixedPropertyOwner* lOwner = static_cast<EkzFixedPropertyOwner*>(this);
+            if (!lOwner->mFixedIds)
+            {
+                lOwner->mFixedIds = lClassBindings->mIds;
+                lOwner->mFixedIds->AddRef();
+            }
+        }
+    }
 
     const EkzUInt64 lInfoChanges = EkzPropertyPage::GetInfoChangeCount();
     EkzPropertyBindings* lBindings = nullptr;
@@ -651,7 +668,7 @@ void EkzObject::Construct(const EkzObject* pFrom)
             const EkzPropertyBindings::Binding& lA = lHeld->mBindings[i];
             const EkzPropertyBindings::Binding& lB = lBindings->mBindings[i];
             lSame = lA.mOffset == lB.mOffset && lA.mId == lB.mId && lA.mOnPage == lB.mOnPage &&
-                    lA.mFixed == lB.mFixed;
+                    lA.mFixed == lB.mFixed && lA.mWord == lB.mWord;
         }
         if (!lSame)
             ++EkzPropertyRecorder::sMismatches;
@@ -669,14 +686,21 @@ bool EkzObject::BindFromClass(const Allocation& pAllocation, EkzPropertyPage& pC
         return false;
     EkzPropertyPage* lPage = RootProperty.mPropertyHandle.GetPage();
     char* lBlock = static_cast<char*>(pAllocation.mBlock);
+    if (lBindings->mIds)
+    {
+        // Bindings of the object's type hold ids only for an owner of members taking them.
+        EkzFixedPropertyOwner* lOwner = static_cast<EkzFixedPropertyOwner*>(this);
+        lOwner->mFixedIds = lBindings->mIds;
+        lOwner->mFixedIds->AddRef();
+    }
     const int lCount = lBindings->mBindings.GetCount();
     for (int i = 0; i < lCount; ++i)
     {
         const EkzPropertyBindings::Binding& lBinding = lBindings->mBindings[i];
         if (lBinding.mFixed)
         {
-            // Made only for handles a fixed member holds itself.
-            reinterpret_cast<EkzFixedProperty*>(lBlock + lBinding.mOffset)->Bind(lBinding.mId);
+            // Made only for handles a fixed member holds itself or reads from the table.
+            EkzFixedProperty::BindAt(lBlock + lBinding.mOffset, lBinding.mWord);
             continue;
         }
         EkzProperty* lMember = reinterpret_cast<EkzProperty*>(lBlock + lBinding.mOffset);
@@ -697,6 +721,7 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
         return nullptr;
     const char* lBlock = static_cast<const char*>(pAllocation.mBlock);
     EkzPropertyBindings* lBindings = nullptr;
+    bool lClassIds = false;
     try
     {
         lBindings = EkzNew<EkzPropertyBindings>();
@@ -720,8 +745,29 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
                 EkzDelete(lBindings);
                 return nullptr;
             }
-            const EkzPropertyBindings::Binding lBinding = {lOffset, lId, lOnPage, lFixed};
+            std::ptrdiff_t lAt = 0;
+            EkzUInt16 lWord = 0;
+            if (lFixed)
+            {
+                const EkzFixedProperty* lMember = reinterpret_cast<const EkzFixedProperty*>(lBlock + lOffset);
+                lMember->BoundWord(lId, lAt, lWord);
+                lClassIds = lClassIds || lMember->HasClassId();
+            }
+            const EkzPropertyBindings::Binding lBinding = {lOffset + static_cast<EkzUInt32>(lAt), lId, lOnPage, lFixed,
+                                                           lWord};
             lBindings->mBindings.Add(lBinding);
+        }
+        if (lClassIds)
+        {
+            // Later objects read these members' ids from the object's table.
+            EkzFixedIdTable* lIds = static_cast<const EkzFixedPropertyOwner*>(this)->mFixedIds;
+            if (!lIds)
+            {
+                EkzDelete(lBindings);
+                return nullptr;
+            }
+            lBindings->mIds = lIds;
+            lIds->AddRef();
         }
     }
     catch (const std::bad_alloc&)
@@ -736,6 +782,45 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
 // ---------------------------------------------------------------------------
 // Fixed property members.
 
+EkzFixedIdTable* EkzFixedIdTable::Create(int pCount, const EkzFixedIdTable* pFrom)
+{
+    if (pCount < 0)
+        pCount = 0;
+    void* lBlock = EkzMalloc(sizeof(EkzFixedIdTable) + static_cast<size_t>(pCount) * sizeof(EkzUInt16));
+    if (!lBlock)
+        throw std::bad_alloc();
+    EkzFixedIdTable* lTable = new (lBlock) EkzFixedIdTable();
+    lTable->mRefs = 1;
+    lTable->mCount = pCount;
+    const int lCopied = pFrom ? (pFrom->mCount < pCount ? pFrom->mCount : pCount) : 0;
+    if (lCopied > 0)
+        std::memcpy(lTable->Ids(), pFrom->Ids(), static_cast<size_t>(lCopied) * sizeof(EkzUInt16));
+    for (int i = lCopied; i < pCount; ++i)
+        lTable->Ids()[i] = 0xFFFF;
+    return lTable;
+}
+
+void EkzFixedIdTable::Release()
+{
+    if (__atomic_sub_fetch(&mRefs, 1, __ATOMIC_ACQ_REL) == 0)
+    {
+        this->~EkzFixedIdTable();
+        EkzFree(this);
+    }
+}
+
+EkzFixedPropertyOwner::~EkzFixedPropertyOwner()
+{
+    if (mFixedIds)
+        mFixedIds->Release();
+}
+
+EkzPropertyBindings::~EkzPropertyBindings()
+{
+    if (mIds)
+        mIds->Release();
+}
+
 EkzPropertyHandle EkzFixedProperty::HeldHandle() const
 {
     const EkzProperty* lHeld = FindEntry();
@@ -749,17 +834,64 @@ namespace
 std::mutex gsHeldMembersLock;
 } // namespace
 
+bool EkzFixedProperty::IsHeld() const
+{
+    if (HasClassId())
+        return (__atomic_load_n(&mWord, __ATOMIC_ACQUIRE) & kClassIdsHeld) != 0;
+    return (__atomic_load_n(&static_cast<const EkzOwnIdFixedProperty*>(this)->mId, __ATOMIC_ACQUIRE) & kHeld) != 0;
+}
+
+void EkzFixedProperty::MarkHeld()
+{
+    if (HasClassId())
+        __atomic_store_n(&mWord, static_cast<EkzUInt16>(GetWord() | kClassIdsHeld), __ATOMIC_RELEASE);
+    else
+        __atomic_store_n(&static_cast<EkzOwnIdFixedProperty*>(this)->mId, kHeld, __ATOMIC_RELEASE);
+}
+
+void EkzFixedProperty::RefuseOffset()
+{
+    throw std::length_error("a fixed property member lies too far into its object");
+}
+
 EkzProperty* EkzFixedProperty::FindEntry() const
 {
-    if (!(__atomic_load_n(&mId, __ATOMIC_ACQUIRE) & kHeld))
+    if (!IsHeld())
         return nullptr;
+    const EkzUInt32 lOffset = static_cast<EkzUInt32>(OffsetOf(GetWord()));
     for (EkzObject::HeldMember* lEntry = __atomic_load_n(&GetOwner()->mHeldMembers, __ATOMIC_ACQUIRE); lEntry;
          lEntry = lEntry->mNext)
     {
-        if (lEntry->mOffset == mOffset)
+        if (lEntry->mOffset == lOffset)
             return lEntry->mProperty;
     }
     return nullptr;
+}
+
+bool EkzFixedProperty::SetClassId(int pId)
+{
+    EkzFixedPropertyOwner* lOwner = static_cast<EkzFixedPropertyOwner*>(GetOwner());
+    EkzFixedIdTable* lTable = lOwner->mFixedIds;
+    const int lSlot = mWord >> 2;
+    if (!lTable || lSlot >= lTable->GetCount() || lTable->GetId(lSlot) != pId)
+    {
+        // Only the owner's own construction changes its ids: nobody reads the owner yet, and a
+        // table shared with others is copied first.
+        const EkzObject::Allocation* lAllocation = EkzObject::sAllocation;
+        if (!lAllocation || lAllocation->mObject != lOwner)
+            return false;
+        if (!lTable || lTable->IsShared() || lSlot >= lTable->GetCount())
+        {
+            const int lCount = static_cast<int>(lAllocation->mSize / 2);
+            EkzFixedIdTable* lOwn = EkzFixedIdTable::Create(lCount > lSlot ? lCount : lSlot + 1, lTable);
+            if (lTable)
+                lTable->Release();
+            lOwner->mFixedIds = lTable = lOwn;
+        }
+        lTable->SetId(lSlot, static_cast<EkzUInt16>(pId));
+    }
+    mWord = static_cast<EkzUInt16>(mWord & ~kClassIdsHeld);
+    return true;
 }
 
 bool EkzFixedProperty::SetWithoutEntry(const EkzPropertyHandle& pHandle)
@@ -773,12 +905,20 @@ bool EkzFixedProperty::SetWithoutEntry(const EkzPropertyHandle& pHandle)
     if (pHandle.GetPage() && pHandle.GetPage() == GetOwner()->RootProperty.mPropertyHandle.GetPage() &&
         lId >= 0 && lId < kHeld)
     {
-        mId = static_cast<EkzUInt16>(lId);
-        return true;
+        if (!HasClassId())
+        {
+            static_cast<EkzOwnIdFixedProperty*>(this)->mId = static_cast<EkzUInt16>(lId);
+            return true;
+        }
+        if (SetClassId(lId))
+            return true;
     }
     if (pHandle == EkzPropertyHandle())
     {
-        mId = kHeld;
+        if (HasClassId())
+            mWord = static_cast<EkzUInt16>(mWord | kClassIdsHeld);
+        else
+            static_cast<EkzOwnIdFixedProperty*>(this)->mId = kHeld;
         return true;
     }
     return false;
@@ -801,10 +941,10 @@ EkzProperty& EkzFixedProperty::MakeEntry(const EkzPropertyHandle& pHandle, MakeT
     }
     EkzObject* lOwner = GetOwner();
     lEntry->mProperty = pMake(lEntry->mStorage, pHandle);
-    lEntry->mOffset = mOffset;
+    lEntry->mOffset = static_cast<EkzUInt32>(OffsetOf(GetWord()));
     lEntry->mNext = lOwner->mHeldMembers;
     __atomic_store_n(&lOwner->mHeldMembers, lEntry, __ATOMIC_RELEASE);
-    __atomic_store_n(&const_cast<EkzFixedProperty*>(this)->mId, kHeld, __ATOMIC_RELEASE);
+    const_cast<EkzFixedProperty*>(this)->MarkHeld();
     return *lEntry->mProperty;
 }
 

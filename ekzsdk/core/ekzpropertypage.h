@@ -13,6 +13,7 @@
 #include "ekzsdk/core/ekztypeids.h"
 
 class EkzPropertyPage;
+class EkzFixedIdTable;
 
 // The description of a property: name, label, type, limits and enumeration values.
 // Reference counted: every entry that holds it counts one.
@@ -180,14 +181,23 @@ public:
         bool mOnPage;
         // The offset is a fixed property member's, which holds only the id.
         bool mFixed;
+        // For a fixed property member, which mOffset then names the 16 bits of that bind it:
+        // what they take.
+        EkzUInt16 mWord;
     };
 
-    EkzPropertyBindings() : mKey(nullptr), mInfoChanges(0) {}
+    EkzPropertyBindings() : mKey(nullptr), mInfoChanges(0), mIds(nullptr) {}
+    ~EkzPropertyBindings();
+    EkzPropertyBindings(const EkzPropertyBindings&) = delete;
+    EkzPropertyBindings& operator=(const EkzPropertyBindings&) = delete;
 
     const void* mKey;
     // The count of changes of bound descriptions when the bindings were made.
     EkzUInt64 mInfoChanges;
     EkzArray<Binding> mBindings;
+    // The id table of the fixed property members that take their ids from it, one reference
+    // held; null when there are none.
+    EkzFixedIdTable* mIds;
 };
 
 // The id counter shared by every page of an instance family.

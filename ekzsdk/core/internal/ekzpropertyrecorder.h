@@ -31,7 +31,7 @@ public:
     static void NoteAssigned(const EkzFixedProperty* pMember)
     {
         if (sCurrent)
-            sCurrent->Note(pMember, sizeof(EkzUInt32), kFixedMember);
+            sCurrent->Note(pMember, sizeof(EkzUInt16), kFixedMember);
     }
 
     // Marks the offsets of fixed property members among those noted.

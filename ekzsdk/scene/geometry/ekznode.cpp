@@ -113,11 +113,11 @@ const EkzUInt32 kNotListed = 0xFFFFFFFFu;
 // The three properties of one limit, in the order the node writes them.
 struct LimitProperties
 {
-    EkzFixedPropertyT<bool>* mActive;
-    EkzFixedPropertyT<bool>* mMinActive[3];
-    EkzFixedPropertyT<bool>* mMaxActive[3];
-    EkzFixedPropertyT<EkzDouble3>* mMin;
-    EkzFixedPropertyT<EkzDouble3>* mMax;
+    EkzClassFixedPropertyT<bool>* mActive;
+    EkzClassFixedPropertyT<bool>* mMinActive[3];
+    EkzClassFixedPropertyT<bool>* mMaxActive[3];
+    EkzClassFixedPropertyT<EkzDouble3>* mMin;
+    EkzClassFixedPropertyT<EkzDouble3>* mMax;
 };
 
 // The node's limit properties for translation, rotation and scaling, in that order.
@@ -446,7 +446,7 @@ struct EkzNode::ChildList
 // Life cycle.
 
 EkzNode::EkzNode(EkzManager& pManager, const char* pName)
-    : EkzObject(pManager, pName), mChildList(nullptr), mChildrenChecked(0), mWalked(0), mChildrenStamp(0),
+    : EkzFixedPropertyOwner(pManager, pName), mChildList(nullptr), mChildrenChecked(0), mWalked(0), mChildrenStamp(0),
       mCullingType(eCullingOff), mReadFromFile(false), mTargetVectors(nullptr), mShadingMode(eLightShading),
       mListedAt(kNotListed)
 {
@@ -1745,7 +1745,7 @@ EkzNode* EkzNode::DeepCloneWithNodeAttributes()
     struct Target
     {
         EkzNode* mNode;
-        EkzFixedPropertyT<EkzObject*> EkzNode::*mProperty;
+        EkzClassFixedPropertyT<EkzObject*> EkzNode::*mProperty;
     };
     const Target lTargets[] = {{GetTarget(), &EkzNode::LookAtProperty},
                                {GetTargetUp(), &EkzNode::UpVectorProperty}};
@@ -1845,7 +1845,7 @@ EEkzQuatInterpMode EkzNode::GetQuaternionInterpolation(EPivotSet pPivotSet) cons
 
 namespace
 {
-void SetXYZ(EkzFixedPropertyT<double>& pX, EkzFixedPropertyT<double>& pY, EkzFixedPropertyT<double>& pZ,
+void SetXYZ(EkzClassFixedPropertyT<double>& pX, EkzClassFixedPropertyT<double>& pY, EkzClassFixedPropertyT<double>& pZ,
             const EkzVector4& pValue)
 {
     pX.Set(pValue[0]);
@@ -1853,8 +1853,8 @@ void SetXYZ(EkzFixedPropertyT<double>& pX, EkzFixedPropertyT<double>& pY, EkzFix
     pZ.Set(pValue[2]);
 }
 
-EkzVector4 GetXYZ(const EkzFixedPropertyT<double>& pX, const EkzFixedPropertyT<double>& pY,
-                  const EkzFixedPropertyT<double>& pZ)
+EkzVector4 GetXYZ(const EkzClassFixedPropertyT<double>& pX, const EkzClassFixedPropertyT<double>& pY,
+                  const EkzClassFixedPropertyT<double>& pZ)
 {
     return EkzVector4(pX.Get(), pY.Get(), pZ.Get(), 0.0);
 }
@@ -2241,9 +2241,9 @@ void EkzNode::ResetLimitsRecursive(EkzNode* pNode)
             // Scaling limits reset to one, translation and rotation limits to zero.
             const EkzDouble3& lValue = i == 2 ? lOne : lZero;
             lChannel.mActive->Set(false);
-            for (EkzFixedPropertyT<bool>* lFlag : lChannel.mMaxActive)
+            for (EkzClassFixedPropertyT<bool>* lFlag : lChannel.mMaxActive)
                 lFlag->Set(false);
-            for (EkzFixedPropertyT<bool>* lFlag : lChannel.mMinActive)
+            for (EkzClassFixedPropertyT<bool>* lFlag : lChannel.mMinActive)
                 lFlag->Set(false);
             lChannel.mMax->Set(lValue);
             lChannel.mMin->Set(lValue);

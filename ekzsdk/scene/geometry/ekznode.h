@@ -44,7 +44,7 @@ class EkzTrimNurbsSurface;
 // The element of the scene graph. Children, parent, attributes, materials and targets are all
 // connections of the node's root property: children are its sources of the node class, the parent
 // its first destination of that class.
-class EkzNode : public EkzObject
+class EkzNode : public EkzFixedPropertyOwner
 {
     // The list of a node's children: per child the hash of its name and what a search needs to
     // go on below it, so that a search by name walks the lists and reads a node only where a
@@ -52,7 +52,7 @@ class EkzNode : public EkzObject
     struct ChildList;
 
     // What a walk over children reads of each node, first in the node: right after the name
-    // record, whose hashes the root class keeps last.
+    // record, whose hashes the root class keeps last, and the members' id table.
     //
     // The children as the root property's sources of the stamp held beside them last listed,
     // in a block of their own once the node had a child (null until then), and the latest
@@ -525,77 +525,77 @@ public:
     // -----------------------------------------------------------------------------------------
     // Properties, in declaration order; each keeps only an id until it is needed as a handle.
 
-    EkzFixedPropertyT<EkzDouble3> LclTranslation{this};
-    EkzFixedPropertyT<EkzDouble3> LclRotation{this};
-    EkzFixedPropertyT<EkzDouble3> LclScaling{this};
-    EkzFixedPropertyT<double> Visibility{this};
-    EkzFixedPropertyT<bool> VisibilityInheritance{this};
-    EkzFixedPropertyT<EEkzQuatInterpMode> QuaternionInterpolate{this};
-    EkzFixedPropertyT<EkzDouble3> RotationOffset{this};
-    EkzFixedPropertyT<EkzDouble3> RotationPivot{this};
-    EkzFixedPropertyT<EkzDouble3> ScalingOffset{this};
-    EkzFixedPropertyT<EkzDouble3> ScalingPivot{this};
-    EkzFixedPropertyT<bool> TranslationActive{this};
-    EkzFixedPropertyT<EkzDouble3> TranslationMin{this};
-    EkzFixedPropertyT<EkzDouble3> TranslationMax{this};
-    EkzFixedPropertyT<bool> TranslationMinX{this};
-    EkzFixedPropertyT<bool> TranslationMinY{this};
-    EkzFixedPropertyT<bool> TranslationMinZ{this};
-    EkzFixedPropertyT<bool> TranslationMaxX{this};
-    EkzFixedPropertyT<bool> TranslationMaxY{this};
-    EkzFixedPropertyT<bool> TranslationMaxZ{this};
-    EkzFixedPropertyT<EkzEuler::EOrder> RotationOrder{this};
-    EkzFixedPropertyT<bool> RotationSpaceForLimitOnly{this};
-    EkzFixedPropertyT<double> RotationStiffnessX{this};
-    EkzFixedPropertyT<double> RotationStiffnessY{this};
-    EkzFixedPropertyT<double> RotationStiffnessZ{this};
-    EkzFixedPropertyT<double> AxisLen{this};
-    EkzFixedPropertyT<EkzDouble3> PreRotation{this};
-    EkzFixedPropertyT<EkzDouble3> PostRotation{this};
-    EkzFixedPropertyT<bool> RotationActive{this};
-    EkzFixedPropertyT<EkzDouble3> RotationMin{this};
-    EkzFixedPropertyT<EkzDouble3> RotationMax{this};
-    EkzFixedPropertyT<bool> RotationMinX{this};
-    EkzFixedPropertyT<bool> RotationMinY{this};
-    EkzFixedPropertyT<bool> RotationMinZ{this};
-    EkzFixedPropertyT<bool> RotationMaxX{this};
-    EkzFixedPropertyT<bool> RotationMaxY{this};
-    EkzFixedPropertyT<bool> RotationMaxZ{this};
-    EkzFixedPropertyT<EkzTransform::EInheritType> InheritType{this};
-    EkzFixedPropertyT<bool> ScalingActive{this};
-    EkzFixedPropertyT<EkzDouble3> ScalingMin{this};
-    EkzFixedPropertyT<EkzDouble3> ScalingMax{this};
-    EkzFixedPropertyT<bool> ScalingMinX{this};
-    EkzFixedPropertyT<bool> ScalingMinY{this};
-    EkzFixedPropertyT<bool> ScalingMinZ{this};
-    EkzFixedPropertyT<bool> ScalingMaxX{this};
-    EkzFixedPropertyT<bool> ScalingMaxY{this};
-    EkzFixedPropertyT<bool> ScalingMaxZ{this};
-    EkzFixedPropertyT<EkzDouble3> GeometricTranslation{this};
-    EkzFixedPropertyT<EkzDouble3> GeometricRotation{this};
-    EkzFixedPropertyT<EkzDouble3> GeometricScaling{this};
-    EkzFixedPropertyT<double> MinDampRangeX{this};
-    EkzFixedPropertyT<double> MinDampRangeY{this};
-    EkzFixedPropertyT<double> MinDampRangeZ{this};
-    EkzFixedPropertyT<double> MaxDampRangeX{this};
-    EkzFixedPropertyT<double> MaxDampRangeY{this};
-    EkzFixedPropertyT<double> MaxDampRangeZ{this};
-    EkzFixedPropertyT<double> MinDampStrengthX{this};
-    EkzFixedPropertyT<double> MinDampStrengthY{this};
-    EkzFixedPropertyT<double> MinDampStrengthZ{this};
-    EkzFixedPropertyT<double> MaxDampStrengthX{this};
-    EkzFixedPropertyT<double> MaxDampStrengthY{this};
-    EkzFixedPropertyT<double> MaxDampStrengthZ{this};
-    EkzFixedPropertyT<double> PreferedAngleX{this};
-    EkzFixedPropertyT<double> PreferedAngleY{this};
-    EkzFixedPropertyT<double> PreferedAngleZ{this};
-    EkzFixedPropertyT<EkzObject*> LookAtProperty{this};
-    EkzFixedPropertyT<EkzObject*> UpVectorProperty{this};
-    EkzFixedPropertyT<bool> Show{this};
-    EkzFixedPropertyT<bool> NegativePercentShapeSupport{this};
-    EkzFixedPropertyT<int> DefaultAttributeIndex{this};
-    EkzFixedPropertyT<bool> Freeze{this};
-    EkzFixedPropertyT<bool> LODBox{this};
+    EkzClassFixedPropertyT<EkzDouble3> LclTranslation{this};
+    EkzClassFixedPropertyT<EkzDouble3> LclRotation{this};
+    EkzClassFixedPropertyT<EkzDouble3> LclScaling{this};
+    EkzClassFixedPropertyT<double> Visibility{this};
+    EkzClassFixedPropertyT<bool> VisibilityInheritance{this};
+    EkzClassFixedPropertyT<EEkzQuatInterpMode> QuaternionInterpolate{this};
+    EkzClassFixedPropertyT<EkzDouble3> RotationOffset{this};
+    EkzClassFixedPropertyT<EkzDouble3> RotationPivot{this};
+    EkzClassFixedPropertyT<EkzDouble3> ScalingOffset{this};
+    EkzClassFixedPropertyT<EkzDouble3> ScalingPivot{this};
+    EkzClassFixedPropertyT<bool> TranslationActive{this};
+    EkzClassFixedPropertyT<EkzDouble3> TranslationMin{this};
+    EkzClassFixedPropertyT<EkzDouble3> TranslationMax{this};
+    EkzClassFixedPropertyT<bool> TranslationMinX{this};
+    EkzClassFixedPropertyT<bool> TranslationMinY{this};
+    EkzClassFixedPropertyT<bool> TranslationMinZ{this};
+    EkzClassFixedPropertyT<bool> TranslationMaxX{this};
+    EkzClassFixedPropertyT<bool> TranslationMaxY{this};
+    EkzClassFixedPropertyT<bool> TranslationMaxZ{this};
+    EkzClassFixedPropertyT<EkzEuler::EOrder> RotationOrder{this};
+    EkzClassFixedPropertyT<bool> RotationSpaceForLimitOnly{this};
+    EkzClassFixedPropertyT<double> RotationStiffnessX{this};
+    EkzClassFixedPropertyT<double> RotationStiffnessY{this};
+    EkzClassFixedPropertyT<double> RotationStiffnessZ{this};
+    EkzClassFixedPropertyT<double> AxisLen{this};
+    EkzClassFixedPropertyT<EkzDouble3> PreRotation{this};
+    EkzClassFixedPropertyT<EkzDouble3> PostRotation{this};
+    EkzClassFixedPropertyT<bool> RotationActive{this};
+    EkzClassFixedPropertyT<EkzDouble3> RotationMin{this};
+    EkzClassFixedPropertyT<EkzDouble3> RotationMax{this};
+    EkzClassFixedPropertyT<bool> RotationMinX{this};
+    EkzClassFixedPropertyT<bool> RotationMinY{this};
+    EkzClassFixedPropertyT<bool> RotationMinZ{this};
+    EkzClassFixedPropertyT<bool> RotationMaxX{this};
+    EkzClassFixedPropertyT<bool> RotationMaxY{this};
+    EkzClassFixedPropertyT<bool> RotationMaxZ{this};
+    EkzClassFixedPropertyT<EkzTransform::EInheritType> InheritType{this};
+    EkzClassFixedPropertyT<bool> ScalingActive{this};
+    EkzClassFixedPropertyT<EkzDouble3> ScalingMin{this};
+    EkzClassFixedPropertyT<EkzDouble3> ScalingMax{this};
+    EkzClassFixedPropertyT<bool> ScalingMinX{this};
+    EkzClassFixedPropertyT<bool> ScalingMinY{this};
+    EkzClassFixedPropertyT<bool> ScalingMinZ{this};
+    EkzClassFixedPropertyT<bool> ScalingMaxX{this};
+    EkzClassFixedPropertyT<bool> ScalingMaxY{this};
+    EkzClassFixedPropertyT<bool> ScalingMaxZ{this};
+    EkzClassFixedPropertyT<EkzDouble3> GeometricTranslation{this};
+    EkzClassFixedPropertyT<EkzDouble3> GeometricRotation{this};
+    EkzClassFixedPropertyT<EkzDouble3> GeometricScaling{this};
+    EkzClassFixedPropertyT<double> MinDampRangeX{this};
+    EkzClassFixedPropertyT<double> MinDampRangeY{this};
+    EkzClassFixedPropertyT<double> MinDampRangeZ{this};
+    EkzClassFixedPropertyT<double> MaxDampRangeX{this};
+    EkzClassFixedPropertyT<double> MaxDampRangeY{this};
+    EkzClassFixedPropertyT<double> MaxDampRangeZ{this};
+    EkzClassFixedPropertyT<double> MinDampStrengthX{this};
+    EkzClassFixedPropertyT<double> MinDampStrengthY{this};
+    EkzClassFixedPropertyT<double> MinDampStrengthZ{this};
+    EkzClassFixedPropertyT<double> MaxDampStrengthX{this};
+    EkzClassFixedPropertyT<double> MaxDampStrengthY{this};
+    EkzClassFixedPropertyT<double> MaxDampStrengthZ{this};
+    EkzClassFixedPropertyT<double> PreferedAngleX{this};
+    EkzClassFixedPropertyT<double> PreferedAngleY{this};
+    EkzClassFixedPropertyT<double> PreferedAngleZ{this};
+    EkzClassFixedPropertyT<EkzObject*> LookAtProperty{this};
+    EkzClassFixedPropertyT<EkzObject*> UpVectorProperty{this};
+    EkzClassFixedPropertyT<bool> Show{this};
+    EkzClassFixedPropertyT<bool> NegativePercentShapeSupport{this};
+    EkzClassFixedPropertyT<int> DefaultAttributeIndex{this};
+    EkzClassFixedPropertyT<bool> Freeze{this};
+    EkzClassFixedPropertyT<bool> LODBox{this};
 
     // The legacy-inherit mark: set by the native readers on the nodes of old files; the scene's
     // inherit-type repair only changes such nodes.

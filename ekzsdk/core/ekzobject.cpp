@@ -575,7 +575,7 @@ void EkzObject::Construct(const EkzObject* pFrom)
     const Allocation* lAllocation = sAllocation && sAllocation->mObject == this ? sAllocation : nullptr;
     // The page is made in the object's own storage.
     const auto lNewPage = [this](EkzPropertyPage* pInstanceOf)
-    { return EkzProperty(EkzPropertyHandle(EkzPropertyPage::CreateIn(mPageStorage, pInstanceOf), 0)); };
+    { return EkzProperty(EkzPropertyHandle(EkzPropertyPage::CreateIn(mPageStorage, pInstanceOf, this), 0)); };
 
     bool lForceSet = false;
     bool lOfClassPage = false;

@@ -304,25 +304,26 @@ void CopyPropertyTree(EkzProperty& pDst, const EkzProperty& pSrc)
 // Creation and destruction.
 
 EkzObject::EkzObject(EkzManager& pManager, const char* pName)
-    : mManager(&pManager), mHeldMembers(nullptr), mExtra(nullptr), mUniqueId(sUniqueIDCounter++),
+    : mManager(&pManager), mHeldMembers(nullptr), mUniqueId(sUniqueIDCounter++),
       mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1), mName(EkzOrEmpty(pName))
 {
 }
 
 EkzObject::~EkzObject()
 {
-    // Destruct gives the user data back; this covers an object taken down without it.
-    if (mExtra)
-    {
-        EkzFree(mExtra->mUserData);
-        EkzDelete(mExtra);
-        mExtra = nullptr;
-    }
-    // The held member handles own nothing.
+    // The held member handles own nothing. Destruct gives the user data back; this covers an
+    // object taken down without it.
     while (mHeldMembers)
     {
         HeldMember* lNext = mHeldMembers->mNext;
-        EkzFree(mHeldMembers);
+        if (mHeldMembers->mOffset == kExtraOffset)
+        {
+            Extra* lExtra = reinterpret_cast<Extra*>(mHeldMembers);
+            EkzFree(lExtra->mUserData);
+            EkzDelete(lExtra);
+        }
+        else
+            EkzFree(mHeldMembers);
         mHeldMembers = lNext;
     }
 }
@@ -395,10 +396,11 @@ void EkzObject::Destroy(bool pRecursive)
 void EkzObject::Release(bool pRecursive)
 {
     // Going now: a deferred entry must not reach it later.
-    if (mExtra && mExtra->mDeferredIndex >= 0)
+    Extra* lExtra = FindExtra();
+    if (lExtra && lExtra->mDeferredIndex >= 0)
     {
-        sDeferred[mExtra->mDeferredIndex].mObject = nullptr;
-        mExtra->mDeferredIndex = -1;
+        sDeferred[lExtra->mDeferredIndex].mObject = nullptr;
+        lExtra->mDeferredIndex = -1;
     }
     {
         const DestroyScope lScope(this);
@@ -428,7 +430,7 @@ void EkzObject::DrainDeferred()
             // One that a library call still uses waits for the end of that use.
             if (!lEntry.mObject || (sInUse && InUseScope::Names(lEntry.mObject)))
                 continue;
-            lEntry.mObject->mExtra->mDeferredIndex = -1;
+            lEntry.mObject->FindExtra()->mDeferredIndex = -1;
             sDeferred[i].mObject = nullptr;
             lEntry.mObject->Destroy(lEntry.mRecursive);
         }
@@ -439,7 +441,7 @@ void EkzObject::DrainDeferred()
         for (int i = 0; i < sDeferred.GetCount(); ++i)
         {
             if (sDeferred[i].mObject)
-                sDeferred[i].mObject->mExtra->mDeferredIndex = -1;
+                sDeferred[i].mObject->FindExtra()->mDeferredIndex = -1;
         }
         sDeferred.Clear();
         sDraining = false;
@@ -452,7 +454,7 @@ void EkzObject::DrainDeferred()
             sDeferred.RemoveAt(i);
     }
     for (int i = 0; i < sDeferred.GetCount(); ++i)
-        sDeferred[i].mObject->mExtra->mDeferredIndex = i;
+        sDeferred[i].mObject->FindExtra()->mDeferredIndex = i;
     if (sDeferred.GetCount() == 0)
         sDeferred.Clear();
     sDraining = false;
@@ -552,7 +554,8 @@ bool EkzObject::InUseScope::DeferManagerDestroy(EkzManager* pManager)
 
 bool EkzObject::DeferDestroy(bool pRecursive)
 {
-    if (mExtra && mExtra->mDeferredIndex >= 0)
+    const Extra* lFound = FindExtra();
+    if (lFound && lFound->mDeferredIndex >= 0)
         return true;
     try
     {
@@ -575,7 +578,7 @@ void EkzObject::Construct(const EkzObject* pFrom)
     const Allocation* lAllocation = sAllocation && sAllocation->mObject == this ? sAllocation : nullptr;
     // The page is made in the object's own storage.
     const auto lNewPage = [this](EkzPropertyPage* pInstanceOf)
-    { return EkzProperty(EkzPropertyHandle(EkzPropertyPage::CreateIn(mPageStorage, pInstanceOf), 0)); };
+    { return EkzProperty(EkzPropertyHandle(EkzPropertyPage::CreateIn(mPageStorage, pInstanceOf, this), 0)); };
 
     bool lForceSet = false;
     bool lOfClassPage = false;
@@ -730,7 +733,7 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
     // A held member handle was more than bound, or was reached by reference, which the
     // recorder does not see.
     if (!lPage || lPage->GetInstanceOf() != &pClassPage || pClassPage.GetInstanceOf() ||
-        lPage->HasLocalEntries() || mHeldMembers)
+        lPage->HasLocalEntries() || HasHeldMembers())
         return nullptr;
     const char* lBlock = static_cast<const char*>(pAllocation.mBlock);
     EkzPropertyBindings* lBindings = nullptr;
@@ -1041,11 +1044,11 @@ void EkzObject::Destruct(bool pRecursive)
         RootProperty.DisconnectAllDst();
     }
 
-    if (mExtra)
+    if (Extra* lExtra = FindExtra())
     {
-        EkzFree(mExtra->mUserData);
-        mExtra->mUserData = nullptr;
-        mExtra->mUserDataCount = 0;
+        EkzFree(lExtra->mUserData);
+        lExtra->mUserData = nullptr;
+        lExtra->mUserDataCount = 0;
     }
 
     RootProperty.mPropertyHandle.Destroy();
@@ -1365,12 +1368,13 @@ void EkzObject::SetSelected(bool pSelected)
 
 void EkzObject::SetUserDataPtr(const EkzUInt64& pUserID, void* pUserData)
 {
-    const int lCount = mExtra ? mExtra->mUserDataCount : 0;
+    Extra* lFound = FindExtra();
+    const int lCount = lFound ? lFound->mUserDataCount : 0;
     for (int i = 0; i < lCount; ++i)
     {
-        if (mExtra->mUserData[i].mId == pUserID)
+        if (lFound->mUserData[i].mId == pUserID)
         {
-            mExtra->mUserData[i].mPtr = pUserData;
+            lFound->mUserData[i].mPtr = pUserData;
             return;
         }
     }
@@ -1386,20 +1390,47 @@ void EkzObject::SetUserDataPtr(const EkzUInt64& pUserID, void* pUserData)
 
 void* EkzObject::GetUserDataPtr(const EkzUInt64& pUserID) const
 {
-    const int lCount = mExtra ? mExtra->mUserDataCount : 0;
+    const Extra* lFound = FindExtra();
+    const int lCount = lFound ? lFound->mUserDataCount : 0;
     for (int i = 0; i < lCount; ++i)
     {
-        if (mExtra->mUserData[i].mId == pUserID)
-            return mExtra->mUserData[i].mPtr;
+        if (lFound->mUserData[i].mId == pUserID)
+            return lFound->mUserData[i].mPtr;
     }
     return nullptr;
 }
 
 EkzObject::Extra& EkzObject::MakeExtra()
 {
-    if (!mExtra)
-        mExtra = EkzNew<Extra>();
-    return *mExtra;
+    if (Extra* lFound = FindExtra())
+        return *lFound;
+    Extra* lExtra = EkzNew<Extra>();
+    lExtra->mLink.mProperty = nullptr;
+    lExtra->mLink.mOffset = kExtraOffset;
+    const std::lock_guard<std::mutex> lLock(gsHeldMembersLock);
+    lExtra->mLink.mNext = mHeldMembers;
+    __atomic_store_n(&mHeldMembers, &lExtra->mLink, __ATOMIC_RELEASE);
+    return *lExtra;
+}
+
+EkzObject::Extra* EkzObject::FindExtra() const
+{
+    for (HeldMember* lEntry = __atomic_load_n(&mHeldMembers, __ATOMIC_ACQUIRE); lEntry; lEntry = lEntry->mNext)
+    {
+        if (lEntry->mOffset == kExtraOffset)
+            return reinterpret_cast<Extra*>(lEntry);
+    }
+    return nullptr;
+}
+
+bool EkzObject::HasHeldMembers() const
+{
+    for (const HeldMember* lEntry = mHeldMembers; lEntry; lEntry = lEntry->mNext)
+    {
+        if (lEntry->mOffset != kExtraOffset)
+            return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------

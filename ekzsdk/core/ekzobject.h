@@ -373,22 +373,26 @@ private:
         alignas(EkzProperty) unsigned char mStorage[sizeof(EkzProperty)];
     };
 
-    // What few objects ever use: made on first need and kept while the object lives.
+    // What few objects ever use: made on first need and kept while the object lives, linked
+    // in the held member list under an offset no member has, so that it costs no field.
     struct Extra
     {
+        HeldMember mLink;
         UserDataEntry* mUserData = nullptr;
         EkzInt32 mUserDataCount = 0;
         // The object's entry among the destructions left to the outermost one, -1 when none.
         EkzInt32 mDeferredIndex = -1;
         EkzImplementation* mDefaultImplementation = nullptr;
     };
+    static const EkzUInt32 kExtraOffset = 0xFFFFFFFFu;
     // Throws out of memory, changing nothing.
     Extra& MakeExtra();
+    Extra* FindExtra() const;
+    bool HasHeldMembers() const;
 
     EkzClassId mRuntimeClassId;
     EkzManager* mManager;
     HeldMember* mHeldMembers;
-    Extra* mExtra;
     EkzUInt64 mUniqueId;
     EkzUInt32 mObjectFlags;
     EkzInt32 mContentLockCount;

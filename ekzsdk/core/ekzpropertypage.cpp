@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -396,7 +397,7 @@ bool EkzPropertyEntry::IsEmpty() const
 // EkzPropertyPage: life
 
 EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
-    : mIndexed(false), mInPlace(false), mRootConnectUsed(false)
+    : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false)
 {
     Init(pInstanceOf);
     if (!pInstanceOf)
@@ -404,14 +405,14 @@ EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
-    : mIndexed(false), mInPlace(false), mRootConnectUsed(false)
+    : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false)
 {
     Init(nullptr);
     InitRoot(pName, pType, nullptr);
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
-    : mIndexed(false), mInPlace(false), mRootConnectUsed(false)
+    : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false)
 {
     Init(nullptr);
     InitRoot(pName, eEkzUndefined, pTypeInfo);
@@ -461,11 +462,38 @@ void EkzPropertyPage::InitRoot(const char* pName, EEkzType pType, EkzPropertyPag
     }
 }
 
-EkzPropertyPage* EkzPropertyPage::CreateIn(void* pStorage, EkzPropertyPage* pInstanceOf)
+EkzPropertyPage* EkzPropertyPage::CreateIn(void* pStorage, EkzPropertyPage* pInstanceOf, const void* pOwner)
 {
     EkzPropertyPage* lPage = new (pStorage) EkzPropertyPage(pInstanceOf);
     lPage->mInPlace = true;
+    const std::uintptr_t lAt = reinterpret_cast<std::uintptr_t>(pStorage);
+    const std::uintptr_t lOwner = reinterpret_cast<std::uintptr_t>(pOwner);
+    // An owner farther off than a byte reaches is pointed at through the extras block.
+    if (pOwner && lOwner < lAt && lAt - lOwner <= 0xFF)
+        lPage->mOwnerOffset = static_cast<EkzUInt8>(lAt - lOwner);
     return lPage;
+}
+
+void EkzPropertyPage::SetDataPtr(void* pDataPtr)
+{
+    if (mOwnerOffset && pDataPtr == reinterpret_cast<unsigned char*>(this) - mOwnerOffset)
+    {
+        mDataIsOwner = true;
+        if (mExtra && mExtra->mDataPtr)
+        {
+            mExtra->mDataPtr = nullptr;
+            TrimExtra();
+        }
+        return;
+    }
+    if (pDataPtr)
+        MakeExtra().mDataPtr = pDataPtr;
+    else if (mExtra && mExtra->mDataPtr)
+    {
+        mExtra->mDataPtr = nullptr;
+        TrimExtra();
+    }
+    mDataIsOwner = false;
 }
 
 void EkzPropertyPage::Destroy(EkzPropertyPage* pPage)
@@ -523,7 +551,7 @@ EkzPropertyPage::Extra& EkzPropertyPage::MakeExtra() const
 void EkzPropertyPage::TrimExtra() const
 {
     if (mExtra && !mExtra->mFirstInstance && !mExtra->mInstanceSet && !mExtra->mBindings && !mExtra->mKept &&
-        !mExtra->mWideIds)
+        !mExtra->mWideIds && !mExtra->mDataPtr)
     {
         EkzDelete(mExtra);
         mExtra = nullptr;

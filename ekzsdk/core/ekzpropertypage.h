@@ -268,7 +268,9 @@ public:
 
     // An instance page of pInstanceOf (a stand-alone page for null) made in pStorage, which
     // holds sizeof(EkzPropertyPage) bytes suitably aligned: the block of the page's owner.
-    static EkzPropertyPage* CreateIn(void* pStorage, EkzPropertyPage* pInstanceOf);
+    // With pOwner, the block that holds pStorage: the page then points at it without keeping
+    // the pointer.
+    static EkzPropertyPage* CreateIn(void* pStorage, EkzPropertyPage* pInstanceOf, const void* pOwner = nullptr);
     // Takes the page down, and gives its memory back unless it was made in its owner's block.
     static void Destroy(EkzPropertyPage* pPage);
 
@@ -327,8 +329,15 @@ public:
     int Find(int pParentId, const char* pName, EkzPropertyPage* pTypeInfo, bool pCaseSensitive,
              const char* pChildrenSeparators) const;
 
-    void* GetDataPtr() const { return mDataPtr; }
-    void SetDataPtr(void* pDataPtr) { mDataPtr = pDataPtr; }
+    void* GetDataPtr() const
+    {
+        if (mDataIsOwner)
+            return const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(this)) - mOwnerOffset;
+        return mExtra ? mExtra->mDataPtr : nullptr;
+    }
+    // Throws out of memory, changing nothing; a page kept in its owner's block that is given
+    // its owner allocates nothing.
+    void SetDataPtr(void* pDataPtr);
     EkzPropertyPage* GetInstanceOf() const { return mInstanceOf; }
     // The instance pages, in ascending address order. The set is made when asked for: a class
     // page with many instances keeps only a list through them.
@@ -416,7 +425,8 @@ private:
     struct AddFrame;
     struct KeptIndex;
 
-    // What a page that others are instances of, or that keeps caches, holds beside its entries:
+    // What a page that others are instances of, that keeps caches or that points at anything but
+    // the owner of its block holds beside its entries:
     // most pages are an object's, read through by nothing, so this is made on first need and
     // kept while the page lives.
     struct Extra
@@ -430,6 +440,8 @@ private:
         // The kept name index while it is valid.
         KeptIndex* mKept = nullptr;
         EkzPropertyWideIds* mWideIds = nullptr;
+        // What the page points at, unless that is the owner of its block.
+        void* mDataPtr = nullptr;
     };
     // Throws out of memory, changing nothing.
     Extra& MakeExtra() const;
@@ -437,7 +449,8 @@ private:
     void TrimExtra() const;
 
     // An entry of the page's own (the root's aside), in the list sorted by id.
-    struct LocalSlot
+    // Packed: the page keeps two in line, and the padding would cost an object 8 bytes.
+    struct __attribute__((packed, aligned(4))) LocalSlot
     {
         EkzInt32 mId;
         EkzPropertyEntry* mEntry;
@@ -498,10 +511,9 @@ private:
     void DetachInstance(EkzPropertyPage* pInstance);
     void ReleaseAll();
 
-    // First, beside each other: a walk over linked objects reads only these of each page.
-    // The entry of the root, looked up with every link of the page's object.
+    // First: a walk over linked objects reads this of each page, and the flags below for the
+    // page's object. The entry of the root, looked up with every link of the page's object.
     EkzPropertyEntry* mRootEntry = nullptr;
-    void* mDataPtr = nullptr;
     // The page's own entries but the root's, sorted by id: the first few in the page itself,
     // so that a fresh instance holds nothing and one with an override or two needs no block.
     // While the page is released the list may start inside its block (see mSlotStart); the
@@ -516,8 +528,11 @@ private:
     bool mIndexed : 1;
     bool mInPlace : 1;
     bool mRootConnectUsed : 1;
+    // Whether the page points at the owner of its block, which lies mOwnerOffset bytes before it.
+    bool mDataIsOwner : 1;
     // Which of the entry storages below are taken.
     bool mEntryInPlace[kInlineEntries] = {};
+    EkzUInt8 mOwnerOffset = 0;
     // How many slots of its block lie before the slot list: the release takes entries off the
     // front without closing up the rest.
     EkzInt32 mSlotStart = 0;

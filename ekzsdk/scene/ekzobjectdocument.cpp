@@ -200,10 +200,13 @@ bool EkzObject::ConnectNotify(const EkzConnectEvent& pEvent)
     EkzObject* lDstObject = lDst->GetEkzObject();
 
     // The default implementation is kept only while it is linked: it may be on its way out.
-    if (pEvent.GetType() == eAfterDisconnect && lDstObject && mExtra &&
-        lDstObject == mExtra->mDefaultImplementation &&
-        !RootProperty.mPropertyHandle.IsConnectedDst(lDstHandle))
-        mExtra->mDefaultImplementation = nullptr;
+    if (pEvent.GetType() == eAfterDisconnect && lDstObject)
+    {
+        Extra* lExtra = FindExtra();
+        if (lExtra && lDstObject == lExtra->mDefaultImplementation &&
+            !RootProperty.mPropertyHandle.IsConnectedDst(lDstHandle))
+            lExtra->mDefaultImplementation = nullptr;
+    }
 
     // Joining a container's document applies to links asked for by the container's end.
     if (pEvent.GetDirection() != 0 || pEvent.GetType() != eAfterConnect || !lDstObject)

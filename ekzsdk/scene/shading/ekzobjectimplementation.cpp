@@ -23,19 +23,22 @@ bool EkzObject::RemoveImplementation(EkzImplementation* pImplementation)
 {
     if (!pImplementation)
         return false;
-    if (mExtra && mExtra->mDefaultImplementation == pImplementation)
-        mExtra->mDefaultImplementation = nullptr;
+    Extra* lExtra = FindExtra();
+    if (lExtra && lExtra->mDefaultImplementation == pImplementation)
+        lExtra->mDefaultImplementation = nullptr;
     return RootProperty.DisconnectDstObject(pImplementation);
 }
 
 bool EkzObject::HasDefaultImplementation() const
 {
-    return mExtra && mExtra->mDefaultImplementation;
+    const Extra* lExtra = FindExtra();
+    return lExtra && lExtra->mDefaultImplementation;
 }
 
 EkzImplementation* EkzObject::GetDefaultImplementation() const
 {
-    return mExtra ? mExtra->mDefaultImplementation : nullptr;
+    const Extra* lExtra = FindExtra();
+    return lExtra ? lExtra->mDefaultImplementation : nullptr;
 }
 
 void EkzObject::SetDefaultImplementation(EkzImplementation* pImplementation)

@@ -41,11 +41,23 @@ struct ManagerHolder
     EkzManager* mManager = nullptr;
 };
 
-void FillHolderAndExit()
+EkzManager* gsExitManager = nullptr;
+
+void DestroyExitManager()
+{
+    if (gsExitManager)
+        gsExitManager->Destroy();
+}
+
+// The manager goes at exit, either with a static holder of the program's or from an exit
+// handler, both set up before the SDK is first used.
+void FillAndExit(bool pFromExitHandler)
 {
     static ManagerHolder sHolder;
+    if (pFromExitHandler && std::atexit(&DestroyExitManager) != 0)
+        std::exit(4);
     EkzManager* lManager = EkzManager::Create();
-    sHolder.mManager = lManager;
+    (pFromExitHandler ? gsExitManager : sHolder.mManager) = lManager;
 
     EkzScene* lScene = EkzScene::Create(lManager, "scene");
     EkzNode* lNode = EkzNode::Create(lScene, "node");
@@ -82,8 +94,9 @@ void FillHolderAndExit()
 
 // The child re-runs the program from its start, so the SDK's statics there are made after the
 // holder is.
-TEST(EkzStaticHolderDeathTest, AManagerDestroyedByAStaticAtExitExitsCleanly)
+TEST(EkzStaticHolderDeathTest, AManagerDestroyedAtExitExitsCleanly)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(FillHolderAndExit(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(FillAndExit(false), testing::ExitedWithCode(0), "") << "static holder";
+    EXPECT_EXIT(FillAndExit(true), testing::ExitedWithCode(0), "") << "exit handler";
 }

@@ -31,6 +31,7 @@
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/base/ekzlocalization.h"
 #include "ekzsdk/core/base/ekzbitset.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/base/ekzmemorypool.h"
 #include "ekzsdk/core/base/ekzbase64.h"
 #include "ekzsdk/core/base/ekzheadarray.h"

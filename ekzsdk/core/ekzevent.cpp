@@ -1,11 +1,12 @@
 #include "ekzsdk/core/ekzevent.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/base/ekzmap.h"
 
 namespace
 {
-// Names to ids for the process; built on the first call (thread-safe) and gone at exit.
+// Names to ids for the process; built on the first call (thread-safe) and kept to the end.
 struct EkzEventTypeRegistry
 {
     EkzMap<EkzString, int> smTypeMap;
@@ -14,8 +15,8 @@ struct EkzEventTypeRegistry
 
 EkzEventTypeRegistry& GetRegistry()
 {
-    static EkzEventTypeRegistry sRegistry;
-    return sRegistry;
+    static EkzLasting<EkzEventTypeRegistry> sRegistry;
+    return sRegistry.Get();
 }
 
 // The first link of the ring that has an owner, or null when none is left.

@@ -1,6 +1,7 @@
 #include "ekzsdk/core/ekzobject.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/ekzfixedproperty.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzperipheral.h"
@@ -88,7 +89,11 @@ struct DeferredDestroy
     bool mRecursive;
 };
 // Emptied by the outermost destruction; an entry whose object went meanwhile is null.
-EkzArray<DeferredDestroy> sDeferred;
+EkzArray<DeferredDestroy>& Deferred()
+{
+    static EkzLasting<EkzArray<DeferredDestroy>> sDeferred;
+    return sDeferred.Get();
+}
 bool sDraining = false;
 
 // The innermost in-use scope of the thread, and the calls left to the end of the outermost.
@@ -399,7 +404,7 @@ void EkzObject::Release(bool pRecursive)
     Extra* lExtra = FindExtra();
     if (lExtra && lExtra->mDeferredIndex >= 0)
     {
-        sDeferred[lExtra->mDeferredIndex].mObject = nullptr;
+        Deferred()[lExtra->mDeferredIndex].mObject = nullptr;
         lExtra->mDeferredIndex = -1;
     }
     {
@@ -417,46 +422,46 @@ void EkzObject::Release(bool pRecursive)
 
 void EkzObject::DrainDeferred()
 {
-    if (sDraining || sDeferred.GetCount() == 0)
+    if (sDraining || Deferred().GetCount() == 0)
         return;
     // The outermost destruction takes down what deeper ones left, in the order they left it;
     // each may leave more.
     sDraining = true;
     try
     {
-        for (int i = 0; i < sDeferred.GetCount(); ++i)
+        for (int i = 0; i < Deferred().GetCount(); ++i)
         {
-            const DeferredDestroy lEntry = sDeferred[i];
+            const DeferredDestroy lEntry = Deferred()[i];
             // One that a library call still uses waits for the end of that use.
             if (!lEntry.mObject || (sInUse && InUseScope::Names(lEntry.mObject)))
                 continue;
             lEntry.mObject->FindExtra()->mDeferredIndex = -1;
-            sDeferred[i].mObject = nullptr;
+            Deferred()[i].mObject = nullptr;
             lEntry.mObject->Destroy(lEntry.mRecursive);
         }
     }
     catch (...)
     {
         // What is still listed stays alive and linked; forget the entries, not the objects.
-        for (int i = 0; i < sDeferred.GetCount(); ++i)
+        for (int i = 0; i < Deferred().GetCount(); ++i)
         {
-            if (sDeferred[i].mObject)
-                sDeferred[i].mObject->FindExtra()->mDeferredIndex = -1;
+            if (Deferred()[i].mObject)
+                Deferred()[i].mObject->FindExtra()->mDeferredIndex = -1;
         }
-        sDeferred.Clear();
+        Deferred().Clear();
         sDraining = false;
         throw;
     }
     // What waits stays listed, in its order.
-    for (int i = sDeferred.GetCount() - 1; i >= 0; --i)
+    for (int i = Deferred().GetCount() - 1; i >= 0; --i)
     {
-        if (!sDeferred[i].mObject)
-            sDeferred.RemoveAt(i);
+        if (!Deferred()[i].mObject)
+            Deferred().RemoveAt(i);
     }
-    for (int i = 0; i < sDeferred.GetCount(); ++i)
-        sDeferred[i].mObject->FindExtra()->mDeferredIndex = i;
-    if (sDeferred.GetCount() == 0)
-        sDeferred.Clear();
+    for (int i = 0; i < Deferred().GetCount(); ++i)
+        Deferred()[i].mObject->FindExtra()->mDeferredIndex = i;
+    if (Deferred().GetCount() == 0)
+        Deferred().Clear();
     sDraining = false;
 }
 
@@ -561,7 +566,7 @@ bool EkzObject::DeferDestroy(bool pRecursive)
     {
         Extra& lExtra = MakeExtra();
         const DeferredDestroy lEntry = {this, pRecursive};
-        lExtra.mDeferredIndex = sDeferred.Add(lEntry);
+        lExtra.mDeferredIndex = Deferred().Add(lEntry);
     }
     catch (const std::bad_alloc&)
     {

@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 
@@ -99,8 +100,8 @@ namespace
 std::mutex gsPagelessMutex;
 EkzPropertyWideIds& PagelessIds()
 {
-    static EkzPropertyWideIds sIds;
-    return sIds;
+    static EkzLasting<EkzPropertyWideIds> sIds;
+    return sIds.Get();
 }
 
 // Whether a handle of pPage could name pId, before a property of that id is made.

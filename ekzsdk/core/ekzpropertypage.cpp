@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzobject.h"
 
@@ -628,9 +629,9 @@ EkzUInt64 EkzPropertyPage::GetBoundInfoChangeCount()
 
 const EkzPropertyPage::InstanceSet& EkzPropertyPage::GetInstances() const
 {
-    static const InstanceSet sNone;
+    static EkzLasting<const InstanceSet> sNone;
     if (!HasInstances())
-        return sNone;
+        return sNone.Get();
     if (!mExtra->mInstanceSet)
     {
         InstanceSet* lSet = EkzNew<InstanceSet>();

@@ -2,6 +2,7 @@
 // them, the document layer defines them.
 #include "ekzsdk/core/ekzobject.h"
 
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzlibrary.h"
@@ -23,7 +24,11 @@ struct PendingJoin
     EkzObject* mObject;
     EkzDocument* mDocument;
 };
-EkzArray<PendingJoin> sPendingJoins;
+EkzArray<PendingJoin>& PendingJoins()
+{
+    static EkzLasting<EkzArray<PendingJoin>> sPendingJoins;
+    return sPendingJoins.Get();
+}
 
 class JoinScope
 {
@@ -41,7 +46,7 @@ void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
         try
         {
             const PendingJoin lJoin = {pSource, pDocument};
-            sPendingJoins.Add(lJoin);
+            PendingJoins().Add(lJoin);
             return;
         }
         catch (const std::bad_alloc&)
@@ -85,25 +90,25 @@ void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
 // more.
 void JoinLeftOvers()
 {
-    if (sJoinDepth != 0 || sJoiningLeftOvers || sPendingJoins.GetCount() == 0)
+    if (sJoinDepth != 0 || sJoiningLeftOvers || PendingJoins().GetCount() == 0)
         return;
     sJoiningLeftOvers = true;
     try
     {
-        for (int i = 0; i < sPendingJoins.GetCount(); ++i)
+        for (int i = 0; i < PendingJoins().GetCount(); ++i)
         {
-            const PendingJoin lJoin = sPendingJoins[i];
+            const PendingJoin lJoin = PendingJoins()[i];
             if (!lJoin.mObject->GetDocument())
                 lJoin.mObject->SetDocument(lJoin.mDocument);
         }
     }
     catch (...)
     {
-        sPendingJoins.Clear();
+        PendingJoins().Clear();
         sJoiningLeftOvers = false;
         throw;
     }
-    sPendingJoins.Clear();
+    PendingJoins().Clear();
     sJoiningLeftOvers = false;
 }
 } // namespace

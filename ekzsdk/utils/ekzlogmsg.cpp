@@ -1,6 +1,7 @@
 #include "ekzsdk/utils/ekzlogmsg.h"
 
 #include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/base/ekzlocalization.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 
@@ -311,7 +312,16 @@ bool EkzLogMsg::Format(char* pBuffer, int pSize, const EkzLocalization* pLocaliz
     return true;
 }
 
-EkzLogMsg::PrefixTable EkzLogMsg::sLogPrefixes;
+namespace
+{
+EkzLogMsg::PrefixTable& LastingPrefixes()
+{
+    static EkzLasting<EkzLogMsg::PrefixTable> sTable;
+    return sTable.Get();
+}
+} // namespace
+
+EkzLogMsg::PrefixTable& EkzLogMsg::sLogPrefixes = LastingPrefixes();
 
 void EkzLogMsg::RegisterMessagePrefix(const char* pMessageClassName, const char* pPrefix)
 {

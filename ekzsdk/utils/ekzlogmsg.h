@@ -82,8 +82,9 @@ public:
 
     typedef EkzMap<EkzString, EkzString, EkzStringCompare> PrefixTable;
     // Class name to prefix, in byte order of the class names. Registering and the prefix lookups
-    // lock it: managers on other threads may fill or empty it at any time.
-    static PrefixTable sLogPrefixes;
+    // lock it: managers on other threads may fill or empty it at any time. Never destroyed: a
+    // manager torn down at exit still empties it.
+    static PrefixTable& sLogPrefixes;
 
 protected:
     ~EkzLogMsg() override;

@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -25,8 +26,8 @@ std::mutex& LiveMutex()
 
 std::vector<EkzAnimEvalState*>& LiveStates()
 {
-    static std::vector<EkzAnimEvalState*> sLive;
-    return sLive;
+    static EkzLasting<std::vector<EkzAnimEvalState*>> sLive;
+    return sLive.Get();
 }
 
 EkzUInt64 OwnerIdOf(const EkzProperty& pProperty)

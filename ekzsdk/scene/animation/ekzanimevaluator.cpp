@@ -1,6 +1,7 @@
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
@@ -121,8 +122,8 @@ EkzPropertyValue& EkzAnimEvaluator::GetPropertyValue(EkzProperty& pProperty, con
     if (lState->mCurrentValue)
         return *lState->mCurrentValue;
     // An invalid property has no value to refer to.
-    static EkzPropertyValue sNoValue;
-    return sNoValue;
+    static EkzLasting<EkzPropertyValue> sNoValue;
+    return sNoValue.Get();
 }
 
 EkzAnimCurveNode* EkzAnimEvaluator::GetPropertyCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer)

@@ -2,6 +2,7 @@
 // model declares these; the animation layer defines them.
 #include "ekzsdk/core/ekzproperty.h"
 
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzquery.h"
@@ -39,8 +40,8 @@ EkzPropertyValue& EkzProperty::EvaluateValue(const EkzTime& pTime, bool pForceEv
     if (lEvaluator)
         return lEvaluator->GetPropertyValue(*this, pTime, pForceEval);
     // Without an evaluator nothing is evaluated: an empty cell.
-    static EkzPropertyValue sNoValue;
-    return sNoValue;
+    static EkzLasting<EkzPropertyValue> sNoValue;
+    return sNoValue.Get();
 }
 
 void EkzProperty::EvaluateValueAs(void* pValue, EEkzType pValueType, const EkzTime& pTime, bool pForceEval)

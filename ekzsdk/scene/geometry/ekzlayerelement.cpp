@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/ekzstream.h"
@@ -264,8 +265,8 @@ private:
 
 ContentPointers& Pointers()
 {
-    static ContentPointers sPointers;
-    return sPointers;
+    static EkzLasting<ContentPointers> sPointers;
+    return sPointers.Get();
 }
 
 class PointersHolder

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzpropertypage.h"
@@ -59,8 +60,8 @@ struct AccountedLinks
 
 AccountedLinks& Accounted()
 {
-    static AccountedLinks sAccounted;
-    return sAccounted;
+    static EkzLasting<AccountedLinks> sAccounted;
+    return sAccounted.Get();
 }
 
 // How many siblings ahead a walk over a large tree starts fetching the nodes it will read.

@@ -1,3 +1,4 @@
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
@@ -15,9 +16,9 @@ namespace
 // afresh on every call.
 EkzNodeEvalState& NoEvaluation()
 {
-    static EkzNodeEvalState sState(nullptr);
-    sState = EkzNodeEvalState(nullptr);
-    return sState;
+    static EkzLasting<EkzNodeEvalState> sState(nullptr);
+    sState.Get() = EkzNodeEvalState(nullptr);
+    return sState.Get();
 }
 
 // Widens the span by the layer's curve nodes on the object's properties.

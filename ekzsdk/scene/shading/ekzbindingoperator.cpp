@@ -1,5 +1,6 @@
 #include "ekzsdk/scene/shading/ekzbindingoperator.h"
 
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/ekzconnectionpoint.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
@@ -29,8 +30,8 @@ const char* const kConstantEntry = "EkzConstantEntry";
 // Names are copied, so a creator may hand out a name that does not outlive it.
 std::map<std::string, const EkzBindingOperator::FunctionCreatorBase*>& Registry()
 {
-    static std::map<std::string, const EkzBindingOperator::FunctionCreatorBase*> sRegistry;
-    return sRegistry;
+    static EkzLasting<std::map<std::string, const EkzBindingOperator::FunctionCreatorBase*>> sRegistry;
+    return sRegistry.Get();
 }
 
 // Taken anew whenever any operator's properties may have changed: what an operator entry finds

@@ -1,6 +1,7 @@
 // The built-in functions of binding operators and their registration.
 #include "ekzsdk/scene/shading/ekzbindingoperator.h"
 
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzpropertydef.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
@@ -657,8 +658,8 @@ namespace
 {
 template <class FUNCTION> const Op::FunctionCreatorBase& CreatorOf()
 {
-    static const Op::FunctionCreator<FUNCTION> sCreator;
-    return sCreator;
+    static EkzLasting<const Op::FunctionCreator<FUNCTION>> sCreator;
+    return sCreator.Get();
 }
 
 typedef const Op::FunctionCreatorBase& (*CreatorGetter)();

@@ -350,17 +350,28 @@ EkzObject* EkzObject::Allocate(EkzManager& pManager, const char* pName, const Ek
     return AllocateObject<EkzObject>(pManager, pName, pFrom);
 }
 
+namespace
+{
+// The object whose Construct runs on this thread, innermost first, made with an allocation
+// record or not: only it may write its members' ids.
+thread_local const EkzObject* tlConstructing = nullptr;
+} // namespace
+
 void EkzObject::FinishAllocate(EkzObject* pObject, const EkzObject* pFrom)
 {
+    const EkzObject* lOuter = tlConstructing;
+    tlConstructing = pObject;
     try
     {
         pObject->Construct(pFrom);
     }
     catch (...)
     {
+        tlConstructing = lOuter;
         pObject->Release(false);
         throw;
     }
+    tlConstructing = lOuter;
     pObject->SetObjectFlags(eInitialized, true);
 }
 
@@ -911,8 +922,7 @@ bool EkzFixedProperty::SetClassId(int pId)
     {
         // Only the owner's own construction changes its ids: nobody reads the owner yet, and a
         // table shared with others is copied first.
-        const EkzObject::Allocation* lAllocation = EkzObject::sAllocation;
-        if (!lAllocation || lAllocation->mObject != lOwner)
+        if (tlConstructing != lOwner)
             return false;
         if (!lTable || lTable->IsShared() || !lTable->Covers(lSlot))
         {

@@ -270,6 +270,24 @@ protected:
     EachOwn(EkzManager& pManager, const char* pName) : Holder(pManager, pName) {}
 };
 
+// A class below Holder whose objects come from an allocator of its own, with no allocation record.
+class OwnAllocator : public Holder
+{
+public:
+    static inline EkzClassId ClassId;
+    EkzClassId GetClassId() const override { return ClassId; }
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
+    {
+        void* lBlock = EkzMalloc(sizeof(OwnAllocator));
+        OwnAllocator* lObject = new (lBlock) OwnAllocator(pManager, pName);
+        FinishAllocate(lObject, pFrom);
+        return lObject;
+    }
+
+protected:
+    OwnAllocator(EkzManager& pManager, const char* pName) : Holder(pManager, pName) {}
+};
+
 // Blocks and bytes the library holds, through its allocation handlers.
 struct LiveBlocks
 {
@@ -366,4 +384,20 @@ TEST_F(EkzClassFixedPropertyTest, ObjectsMadeOffTheBindingsCostNoMoreThanABoundO
     EXPECT_LE(lEachOwn.second, lBound.second + 128);
     for (EachOwn* lObject : {lOwn.front(), lOwn.back()})
         ExpectOwnMembers(static_cast<Holder*>(lObject));
+    // So does each object of an allocator of its own, rather than a held entry a member.
+    OwnAllocator::ClassId =
+        mManager->Internal_RegisterEkzClass("IdOwnAllocator", Holder::ClassId, &OwnAllocator::Allocate);
+    std::vector<OwnAllocator*> lOwnAllocated;
+    Make<OwnAllocator>("OwnAllocatedFirst");
+    const std::pair<double, double> lOwnAllocator =
+        HeldByEach(kCount, [&] { lOwnAllocated.push_back(Make<OwnAllocator>("OwnAllocated")); });
+    EXPECT_LE(lOwnAllocator.first, lBound.first + 1.1);
+    EXPECT_LE(lOwnAllocator.second, lBound.second + 128);
+    for (OwnAllocator* lObject : {lOwnAllocated.front(), lOwnAllocated.back()})
+        ExpectOwnMembers(static_cast<Holder*>(lObject));
+    // A member set after its object is made is held, and the others keep their ids.
+    lOwnAllocated.back()->Weight = EkzProperty::Create(lOwnAllocated.back(), EkzDoubleDT, "Later");
+    EXPECT_EQ(lOwnAllocated.back()->Weight.GetHandle(),
+              lOwnAllocated.back()->RootProperty.Find("Later").GetPropertyHandle());
+    ExpectOwnMembers(static_cast<Holder*>(lOwnAllocated.front()));
 }

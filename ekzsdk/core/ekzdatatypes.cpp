@@ -1,5 +1,6 @@
 #include "ekzsdk/core/ekzdatatypes.h"
 
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/ekzmanager.h"
 
 #include <cstring>
@@ -10,8 +11,14 @@
 #include "ekzsdk/core/ekzdatatypes.inc"
 EkzDataType EkzUndefinedDT;
 
-EkzArray<EkzDataType> EkzManager_internal::smDataTypes;
-EkzCharPtrSet EkzManager_internal::smSortedDataTypes(20);
+namespace
+{
+EkzLasting<EkzArray<EkzDataType>> gsDataTypes;
+EkzLasting<EkzCharPtrSet> gsSortedDataTypes(20);
+} // namespace
+
+EkzArray<EkzDataType>& EkzManager_internal::smDataTypes = gsDataTypes.Get();
+EkzCharPtrSet& EkzManager_internal::smSortedDataTypes = gsSortedDataTypes.Get();
 
 namespace
 {

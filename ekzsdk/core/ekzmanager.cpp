@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzlasting.h"
 #include "ekzsdk/core/base/ekzlocalization.h"
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/ekzloadingstrategy.h"
@@ -834,9 +835,16 @@ void Close3rdPartyLibraries()
 // ---------------------------------------------------------------------------------------------
 // Class registry.
 
-EkzManager_internal::ClassIdNameSet EkzManager_internal::smClassIdSet;
-EkzSet<EkzClassIdInfo*> EkzManager_internal::smClassIdRecords;
-EkzManager_internal::ClassIdTypeNameSet EkzManager_internal::smClassIdTypeNameSet;
+namespace
+{
+EkzLasting<EkzManager_internal::ClassIdNameSet> gsClassIdSet;
+EkzLasting<EkzSet<EkzClassIdInfo*>> gsClassIdRecords;
+EkzLasting<EkzManager_internal::ClassIdTypeNameSet> gsClassIdTypeNameSet;
+} // namespace
+
+EkzManager_internal::ClassIdNameSet& EkzManager_internal::smClassIdSet = gsClassIdSet.Get();
+EkzSet<EkzClassIdInfo*>& EkzManager_internal::smClassIdRecords = gsClassIdRecords.Get();
+EkzManager_internal::ClassIdTypeNameSet& EkzManager_internal::smClassIdTypeNameSet = gsClassIdTypeNameSet.Get();
 
 EkzManager_internal::EkzManager_internal()
     : mRootLibrary(nullptr), mSystemLibrary(nullptr), mUserLibrary(nullptr), mKeptDocuments(nullptr),

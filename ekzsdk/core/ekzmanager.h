@@ -269,17 +269,18 @@ public:
     EkzArray<EkzDocument*>* mKeptDocuments;
     EkzArray<EkzObject*>* mKeptObjects;
 
-    // Every class, one a name.
-    static ClassIdNameSet smClassIdSet;
+    // Process-wide and never destroyed, so that a manager a program destroys from its own statics
+    // still finds them. Every class, one a name.
+    static ClassIdNameSet& smClassIdSet;
     // The classes registered with a file type name, one a file key: the built-in ones and those
     // that files registered, whichever manager they came through.
-    static ClassIdTypeNameSet smClassIdTypeNameSet;
+    static ClassIdTypeNameSet& smClassIdTypeNameSet;
     // Every record the registry made, listed or not, so that each is freed exactly once.
-    static EkzSet<EkzClassIdInfo*> smClassIdRecords;
+    static EkzSet<EkzClassIdInfo*>& smClassIdRecords;
 
     // The data types in creation order, and each registered name (compared without case) with its index.
-    static EkzArray<EkzDataType> smDataTypes;
-    static EkzCharPtrSet smSortedDataTypes;
+    static EkzArray<EkzDataType>& smDataTypes;
+    static EkzCharPtrSet& smSortedDataTypes;
 
 private:
     EkzManager_internal(const EkzManager_internal&) = delete;

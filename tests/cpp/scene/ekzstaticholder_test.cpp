@@ -43,6 +43,10 @@ struct ManagerHolder
 
 EkzManager* gsExitManager = nullptr;
 
+// At namespace scope the holder is made before the library's own namespace-scope tables.
+ManagerHolder gsNamespaceHolder;
+ManagerHolder* gsChosenHolder = nullptr;
+
 void DestroyExitManager()
 {
     if (gsExitManager)
@@ -58,6 +62,11 @@ void FillAndExit(bool pFromExitHandler)
         std::exit(4);
     EkzManager* lManager = EkzManager::Create();
     (pFromExitHandler ? gsExitManager : sHolder.mManager) = lManager;
+    if (gsChosenHolder)
+    {
+        sHolder.mManager = nullptr;
+        gsChosenHolder->mManager = lManager;
+    }
 
     EkzScene* lScene = EkzScene::Create(lManager, "scene");
     EkzNode* lNode = EkzNode::Create(lScene, "node");
@@ -99,4 +108,10 @@ TEST(EkzStaticHolderDeathTest, AManagerDestroyedAtExitExitsCleanly)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(FillAndExit(false), testing::ExitedWithCode(0), "") << "static holder";
     EXPECT_EXIT(FillAndExit(true), testing::ExitedWithCode(0), "") << "exit handler";
+}
+
+TEST(EkzStaticHolderDeathTest, AManagerHeldAtNamespaceScopeIsDestroyedCleanlyAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT((gsChosenHolder = &gsNamespaceHolder, FillAndExit(false)), testing::ExitedWithCode(0), "");
 }

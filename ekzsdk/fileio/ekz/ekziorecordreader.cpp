@@ -102,21 +102,6 @@ inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwa
     EkzUInt64 lPayload = 0;
     switch (lType)
     {
-    case EkzIOInternalImpl::kTypeChar:
-    case EkzIOInternalImpl::kTypeByte:
-        lPayload = 1;
-        break;
-    case EkzIOInternalImpl::kTypeShort:
-        lPayload = 2;
-        break;
-    case EkzIOInternalImpl::kTypeInt:
-    case EkzIOInternalImpl::kTypeFloat:
-        lPayload = 4;
-        break;
-    case EkzIOInternalImpl::kTypeLongLong:
-    case EkzIOInternalImpl::kTypeDouble:
-        lPayload = 8;
-        break;
     case EkzIOInternalImpl::kTypeString:
     case EkzIOInternalImpl::kTypeRaw:
     {
@@ -130,6 +115,9 @@ inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwa
     }
     default:
     {
+        lPayload = static_cast<EkzUInt64>(EkzIOInternalImpl::GetScalarWidth(lType));
+        if (lPayload != 0)
+            break;
         if (EkzIOInternalImpl::GetArrayElementWidth(lType) == 0)
             return false;
         const EkzUInt64 lHeader = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize);
@@ -236,21 +224,6 @@ bool EkzIOValueCursor::Next(EkzIOValue& pValue)
     int lWidth = 0;
     switch (lType)
     {
-    case EkzIOInternalImpl::kTypeChar:
-    case EkzIOInternalImpl::kTypeByte:
-        lWidth = 1;
-        break;
-    case EkzIOInternalImpl::kTypeShort:
-        lWidth = 2;
-        break;
-    case EkzIOInternalImpl::kTypeInt:
-    case EkzIOInternalImpl::kTypeFloat:
-        lWidth = 4;
-        break;
-    case EkzIOInternalImpl::kTypeLongLong:
-    case EkzIOInternalImpl::kTypeDouble:
-        lWidth = 8;
-        break;
     case EkzIOInternalImpl::kTypeString:
     case EkzIOInternalImpl::kTypeRaw:
     {
@@ -265,6 +238,9 @@ bool EkzIOValueCursor::Next(EkzIOValue& pValue)
     }
     default:
     {
+        lWidth = EkzIOInternalImpl::GetScalarWidth(lType);
+        if (lWidth != 0)
+            break;
         const int lElement = EkzIOInternalImpl::GetArrayElementWidth(lType);
         if (lElement == 0)
             return Fail();

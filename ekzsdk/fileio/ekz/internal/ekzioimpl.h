@@ -162,6 +162,26 @@ public:
 
     // 1, 2, 4 or 8 for an array type code, 0 for any other byte.
     static int GetArrayElementWidth(char pType);
+    // Bytes of a one-number value after its type byte; 0 for any other type.
+    static constexpr int GetScalarWidth(char pType)
+    {
+        switch (pType)
+        {
+        case kTypeChar:
+        case kTypeByte:
+            return 1;
+        case kTypeShort:
+            return 2;
+        case kTypeInt:
+        case kTypeFloat:
+            return 4;
+        case kTypeLongLong:
+        case kTypeDouble:
+            return 8;
+        default:
+            return 0;
+        }
+    }
     // True on a host that stores numbers most significant byte first.
     static constexpr bool HostIsBigEndian()
     {

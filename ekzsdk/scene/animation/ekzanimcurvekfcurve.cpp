@@ -4,6 +4,7 @@
 #include "ekzsdk/scene/animation/kfcurve.h"
 
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -87,9 +88,16 @@ EkzAnimCurveKFCurve* EkzAnimCurveKFCurve::Create(EkzObject* pContainer, const ch
 void EkzAnimCurveKFCurve::Construct(const EkzObject* pFrom)
 {
     EkzAnimCurveBase::Construct(pFrom);
-    mKFCurve = KFCurveCreate();
-    if (mKFCurve)
-        mKFCurve->SetHeldByAnimCurve(true);
+    mKFCurve = new (mOwnRecord) KFCurve();
+    mKFCurve->SetHeldByAnimCurve(true);
+}
+
+void EkzAnimCurveKFCurve::ReleaseRecord()
+{
+    if (mKFCurve == OwnRecord())
+        mKFCurve->~KFCurve();
+    else
+        mKFCurve->Destroy();
 }
 
 void EkzAnimCurveKFCurve::Destruct(bool pRecursive)
@@ -101,7 +109,7 @@ void EkzAnimCurveKFCurve::Destruct(bool pRecursive)
 void EkzAnimCurveKFCurve::SetKFCurve(KFCurve* pKFCurve)
 {
     if (mKFCurve && mKFCurve != pKFCurve)
-        mKFCurve->Destroy();
+        ReleaseRecord();
     mKFCurve = pKFCurve;
     if (mKFCurve)
         mKFCurve->SetHeldByAnimCurve(true);

@@ -138,7 +138,13 @@ private:
     // The attribute of key pIndex (0 to count) handed to the engine, with the change events.
     void SetAttr(int pIndex, const KPriFCurveKeyAttr& pAttr);
 
+    // The record the curve is made with, in the curve's own block; one given later lives apart.
+    KFCurve* OwnRecord() { return reinterpret_cast<KFCurve*>(mOwnRecord); }
+    // Takes the record down, freeing it unless it is the curve's own.
+    void ReleaseRecord();
+
     KFCurve* mKFCurve;
+    alignas(KFCurve) unsigned char mOwnRecord[sizeof(KFCurve)];
 };
 
 #endif

@@ -235,6 +235,7 @@ bool EkzReaderCollada::ReadCollada(EkzScene* pScene, xmlNode* pColladaElement)
     mDisplayLayersKnown = false;
     // What an earlier read entered points into its freed tree and into its own scene.
     mLibraryMap.Clear();
+    mGeometryInstance = GeometryInstance();
     mSourceElements.Clear();
     mAnimationElements.Clear();
     mIDToNodeMap.Clear();

@@ -221,6 +221,15 @@ private:
     std::string mObjectLabel;
     // The id of the geometry a node instances.
     EkzString mGeometryID;
+    // The geometry the last instance resolved, by the text of its url: the many instances of one
+    // geometry, one after another, look it up once. Only a geometry imported already is kept, and
+    // what a read keeps here points into that read's scene.
+    struct GeometryInstance
+    {
+        EkzString mUrl;
+        EkzGeometry* mGeometry = nullptr;
+        EkzArray<EkzObject*> mObjects;
+    } mGeometryInstance;
 
     // Library items whose import is under way: an item met again inside its own import is a cycle.
     EkzSet<EkzString> mImportsUnderWay;

@@ -222,20 +222,39 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
             lInstance = true;
             EkzDynamicArray<EkzString> lSymbols;
             ConnectMaterialsToNode(lHolder, lChild, lSymbols);
-            // Instances of one geometry share the id's block; a geometry imports no node.
-            EkzString& lGeometryID = mGeometryID;
-            DAE_GetIDFromUrlAttribute(lChild, lFile, lGeometryID);
-            if (EkzGeometry* lGeometry = ImportGeometry(lGeometryID, lSymbols))
+            // An imported geometry stays what its id gives for the whole read, whatever symbols
+            // later instances bind: the instance before, of the same url, resolved it already.
+            const DAE_AttributeText lUrl(lChild, "url");
+            GeometryInstance& lLast = mGeometryInstance;
+            const bool lSameAsLast = lLast.mGeometry && lLast.mUrl == lUrl.Get();
+            EkzGeometry* lGeometry = lLast.mGeometry;
+            const EkzArray<EkzObject*>* lObjects = &lLast.mObjects;
+            if (!lSameAsLast)
+            {
+                lLast.mGeometry = nullptr;
+                // Instances of one geometry share the id's block; a geometry imports no node.
+                EkzString& lGeometryID = mGeometryID;
+                DAE_GetIDFromUrlAttribute(lChild, lFile, lGeometryID);
+                lGeometry = ImportGeometry(lGeometryID, lSymbols);
+                auto* lRecord = lGeometry ? mLibraryMap.Find(lGeometryID) : nullptr;
+                lObjects = lRecord ? &lRecord->GetValue().mObjects : nullptr;
+                if (lRecord && lRecord->GetValue().mObject == lGeometry)
+                {
+                    lLast.mUrl = lUrl.Get();
+                    lLast.mObjects = *lObjects;
+                    lLast.mGeometry = lGeometry;
+                }
+            }
+            if (lGeometry)
             {
                 // The node itself is named from its element once its children are read.
                 if (lHolder != lNode)
                     lHolder->SetName(lGeometry->GetName());
-                if (auto* lRecord = mLibraryMap.Find(lGeometryID))
+                if (lObjects)
                 {
-                    const EkzArray<EkzObject*>& lObjects = lRecord->GetValue().mObjects;
-                    for (int i = 0; i < lObjects.GetCount(); ++i)
-                        if (lObjects[i] && lObjects[i]->Is<EkzGeometry>() &&
-                            lHolder->AddNodeAttribute(static_cast<EkzGeometry*>(lObjects[i])))
+                    for (int i = 0; i < lObjects->GetCount(); ++i)
+                        if ((*lObjects)[i] && (*lObjects)[i]->Is<EkzGeometry>() &&
+                            lHolder->AddNodeAttribute(static_cast<EkzGeometry*>((*lObjects)[i])))
                             lAttached = true;
                 }
                 else

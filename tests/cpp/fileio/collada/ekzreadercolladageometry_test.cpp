@@ -311,3 +311,60 @@ TEST_F(ColladaGeometryTest, AGeometryAssetUnitScalesItsPoints)
     EXPECT_EQ(lMesh->GetControlPoints()[0][3], 1.0);
     EXPECT_TRUE(HasMessage("Warning: Unrecognized <geometry> element: spline"));
 }
+
+TEST_F(ColladaGeometryTest, InstancesOfGeometriesInTurnEachGetTheirOwnGeometrysObjects)
+{
+    // "mix" gives a mesh and a line, "wire" a line only; the instances change geometry in turn,
+    // and one names no geometry between two of the same.
+    const std::string lPoints = "0 0 0 1 0 0 0 1 0 1 1 0";
+    const std::string lGeometries =
+        "<geometry id=\"mix\" name=\"Mix\"><mesh>" + FloatSource("mp", lPoints, 12, 4, 3) +
+        "<vertices id=\"mv\"><input semantic=\"POSITION\" source=\"#mp\"/></vertices>"
+        "<lines count=\"1\"><input semantic=\"VERTEX\" source=\"#mv\" offset=\"0\"/><p>0 3</p></lines>"
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#mv\" offset=\"0\"/><p>0 1 2</p></triangles>"
+        "</mesh></geometry><geometry id=\"wire\" name=\"Wire\"><mesh>" +
+        FloatSource("wp", lPoints, 12, 4, 3) +
+        "<vertices id=\"wv\"><input semantic=\"POSITION\" source=\"#wp\"/></vertices>"
+        "<lines count=\"1\"><input semantic=\"VERTEX\" source=\"#wv\" offset=\"0\"/><p>1 2</p></lines>"
+        "</mesh></geometry>";
+    const char* const kUrls[] = {"#mix", "#mix", "#wire", "#mix", "#missing", "#mix", "#wire", "#wire"};
+    std::string lNodes;
+    for (const char* lUrl : kUrls)
+        lNodes += std::string("<node><instance_geometry url=\"") + lUrl + "\"/></node>";
+    // Two instances in one node: the second goes to a child node named after its geometry.
+    lNodes += "<node><instance_geometry url=\"#wire\"/><instance_geometry url=\"#mix\"/></node>";
+    ASSERT_TRUE(Import(ColladaDocument(lNodes, lGeometries))) << Error();
+    EkzNode* lRoot = mScene->GetRootNode();
+    ASSERT_EQ(lRoot->GetChildCount(), 9);
+    EkzNode* lMix = lRoot->GetChild(0);
+    EkzNode* lWire = lRoot->GetChild(2);
+    ASSERT_EQ(lMix->GetNodeAttributeCount(), 2);
+    ASSERT_NE(lMix->GetMesh(), nullptr);
+    EXPECT_TRUE(lMix->GetNodeAttributeByIndex(1)->Is<EkzLine>());
+    ASSERT_EQ(lWire->GetNodeAttributeCount(), 1);
+    EXPECT_TRUE(lWire->GetNodeAttribute()->Is<EkzLine>());
+    EXPECT_STREQ(lWire->GetNodeAttribute()->GetName(), "Wire");
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string lUrl = kUrls[i];
+        const EkzNode* lNode = lRoot->GetChild(i);
+        const EkzNode* lLike = lUrl == "#mix" ? lMix : lUrl == "#wire" ? lWire : nullptr;
+        if (!lLike)
+        {
+            ASSERT_EQ(lNode->GetNodeAttributeCount(), 1) << i;
+            EXPECT_EQ(lNode->GetNodeAttribute()->GetAttributeType(), EkzNodeAttribute::eNull) << i;
+            continue;
+        }
+        ASSERT_EQ(lNode->GetNodeAttributeCount(), lLike->GetNodeAttributeCount()) << i;
+        for (int a = 0; a < lNode->GetNodeAttributeCount(); ++a)
+            EXPECT_EQ(lNode->GetNodeAttributeByIndex(a), lLike->GetNodeAttributeByIndex(a)) << i << " " << a;
+        EXPECT_EQ(lNode->GetDefaultNodeAttributeIndex(), 0) << i;
+    }
+    EkzNode* lTwo = lRoot->GetChild(8);
+    EXPECT_EQ(lTwo->GetNodeAttribute(), lWire->GetNodeAttribute());
+    ASSERT_EQ(lTwo->GetChildCount(), 1);
+    EXPECT_STREQ(lTwo->GetChild(0)->GetName(), "Mix");
+    ASSERT_EQ(lTwo->GetChild(0)->GetNodeAttributeCount(), 2);
+    EXPECT_EQ(lTwo->GetChild(0)->GetNodeAttributeByIndex(0), lMix->GetNodeAttributeByIndex(0));
+    EXPECT_EQ(lTwo->GetChild(0)->GetNodeAttributeByIndex(1), lMix->GetNodeAttributeByIndex(1));
+}

@@ -69,6 +69,8 @@ public:
     EkzProperty GetProperty() const { return EkzProperty(GetHandle()); }
     EkzPropertyHandle GetHandle() const;
     const EkzPropertyHandle GetPropertyHandle() const { return GetHandle(); }
+    // The id of the handle alone: a member not held reads it without making the handle.
+    inline int GetPropertyId() const;
 
     EkzFixedProperty& operator=(const EkzFixedProperty&) = delete;
 
@@ -591,6 +593,14 @@ public:
                                  lOwner->mFixedIds->GetId(lWord >> 2));
     }
     const EkzPropertyHandle GetPropertyHandle() const { return GetHandle(); }
+    // As the base's, knowing the member's form.
+    int GetPropertyId() const
+    {
+        const EkzUInt16 lWord = __atomic_load_n(&mWord, __ATOMIC_ACQUIRE);
+        if (lWord & kClassIdsHeld)
+            return HeldHandle().GetId();
+        return static_cast<const EkzFixedPropertyOwner*>(OwnerOf(lWord))->mFixedIds->GetId(lWord >> 2);
+    }
 
 protected:
     // Throws std::length_error for a member lying farther into its object than the word holds.
@@ -610,6 +620,23 @@ inline EkzPropertyHandle EkzFixedProperty::GetHandle() const
     if (HasClassId())
         return static_cast<const EkzClassIdFixedProperty*>(this)->GetHandle();
     return static_cast<const EkzOwnIdFixedProperty*>(this)->GetHandle();
+}
+
+inline int EkzFixedProperty::GetPropertyId() const
+{
+    if (HasClassId())
+    {
+        const EkzUInt16 lWord = __atomic_load_n(&mWord, __ATOMIC_ACQUIRE);
+        if (!(lWord & kClassIdsHeld))
+            return static_cast<const EkzFixedPropertyOwner*>(OwnerOf(lWord))->mFixedIds->GetId(lWord >> 2);
+    }
+    else
+    {
+        const EkzUInt16 lId = __atomic_load_n(&static_cast<const EkzOwnIdFixedProperty*>(this)->mId, __ATOMIC_ACQUIRE);
+        if (!(lId & kHeld))
+            return lId;
+    }
+    return HeldHandle().GetId();
 }
 
 inline void EkzFixedProperty::BoundWord(int pId, std::ptrdiff_t& pAt, EkzUInt16& pWord) const

@@ -2124,7 +2124,7 @@ bool EkzNode::IsPivotOrLimitProperty(const int* pIds, int pCount)
     if (pCount <= 0)
         return false;
     const NodeLimitProperties lLimits(*this);
-    const EkzFixedProperty* lPivots[] = {
+    const EkzClassIdFixedProperty* lPivots[] = {
         std::addressof(RotationOffset),        std::addressof(RotationPivot),
         std::addressof(ScalingOffset),         std::addressof(ScalingPivot),
         std::addressof(PreRotation),           std::addressof(PostRotation),
@@ -2134,18 +2134,19 @@ bool EkzNode::IsPivotOrLimitProperty(const int* pIds, int pCount)
     // The ids of what the step reads; a record sets only a few properties.
     int lRead[sizeof(lPivots) / sizeof(lPivots[0]) + 3 * 9];
     int lCount = 0;
-    for (const EkzFixedProperty* lProperty : lPivots)
-        lRead[lCount++] = lProperty->GetPropertyHandle().GetId();
+    // The members' ids alone: no handle is made for them.
+    for (const EkzClassIdFixedProperty* lProperty : lPivots)
+        lRead[lCount++] = lProperty->GetPropertyId();
     for (const LimitProperties& lChannel : lLimits.mChannels)
     {
-        lRead[lCount++] = lChannel.mActive->GetPropertyHandle().GetId();
+        lRead[lCount++] = lChannel.mActive->GetPropertyId();
         for (int i = 0; i < 3; ++i)
         {
-            lRead[lCount++] = lChannel.mMinActive[i]->GetPropertyHandle().GetId();
-            lRead[lCount++] = lChannel.mMaxActive[i]->GetPropertyHandle().GetId();
+            lRead[lCount++] = lChannel.mMinActive[i]->GetPropertyId();
+            lRead[lCount++] = lChannel.mMaxActive[i]->GetPropertyId();
         }
-        lRead[lCount++] = lChannel.mMin->GetPropertyHandle().GetId();
-        lRead[lCount++] = lChannel.mMax->GetPropertyHandle().GetId();
+        lRead[lCount++] = lChannel.mMin->GetPropertyId();
+        lRead[lCount++] = lChannel.mMax->GetPropertyId();
     }
     for (int i = 0; i < pCount; ++i)
     {

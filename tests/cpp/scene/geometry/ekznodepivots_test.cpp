@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -800,4 +801,84 @@ TEST_F(EkzNodePivotsTest, LimitsAreMadeOnlyWhenSomethingLeavesTheirDefaults)
     lNode->Copy(*Node("plain"));
     EXPECT_FALSE(lRead.GetScalingLimits().GetActive());
     EXPECT_EQ(V3(lRead.GetScalingLimits().GetMax()), V3(EkzDouble3(1, 1, 1)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Which properties the readers' step reads.
+
+namespace
+{
+// Every property the step reads, by name: the pivot ones, then each limit family's.
+std::vector<std::string> PivotAndLimitNames()
+{
+    std::vector<std::string> lNames;
+    for (const VectorRow& lRow : kVectors)
+        lNames.push_back(lRow.mName);
+    for (const char* lName : {"RotationOrder", "QuaternionInterpolate", "RotationSpaceForLimitOnly"})
+        lNames.push_back(lName);
+    for (const LimitsRow& lRow : kLimits)
+    {
+        for (const char* lSuffix : {"Active", "MinX", "MinY", "MinZ", "MaxX", "MaxY", "MaxZ", "Min", "Max"})
+            lNames.push_back(std::string(lRow.mPrefix) + lSuffix);
+    }
+    return lNames;
+}
+
+int IdOf(EkzNode* pNode, const std::string& pName)
+{
+    const EkzProperty lProperty = pNode->RootProperty.Find(pName.c_str());
+    EXPECT_TRUE(lProperty.IsValid()) << pName;
+    return lProperty.GetPropertyHandle().GetId();
+}
+} // namespace
+
+TEST_F(EkzNodePivotsTest, ThePivotOrLimitCheckKnowsEveryPropertyTheStepReadsAndNoOther)
+{
+    EkzNode* lNode = Node("node");
+    const std::vector<std::string> lNames = PivotAndLimitNames();
+    ASSERT_EQ(lNames.size(), 39u);
+    for (const std::string& lName : lNames)
+    {
+        const int lId = IdOf(lNode, lName);
+        EXPECT_TRUE(lNode->IsPivotOrLimitProperty(&lId, 1)) << lName;
+        // Found wherever it stands among ids the step does not read.
+        const int lMixed[] = {IdOf(lNode, "Lcl Translation"), IdOf(lNode, "Visibility"), lId};
+        EXPECT_TRUE(lNode->IsPivotOrLimitProperty(lMixed, 3)) << lName;
+        EXPECT_FALSE(lNode->IsPivotOrLimitProperty(lMixed, 2)) << lName;
+    }
+    for (const char* lName : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling", "Visibility", "PreferedAngleX"})
+    {
+        const EkzProperty lProperty = lNode->RootProperty.Find(lName);
+        if (!lProperty.IsValid())
+            continue;
+        const int lId = lProperty.GetPropertyHandle().GetId();
+        EXPECT_FALSE(lNode->IsPivotOrLimitProperty(&lId, 1)) << lName;
+    }
+    const int lNone = -1;
+    EXPECT_FALSE(lNode->IsPivotOrLimitProperty(&lNone, 1));
+    EXPECT_FALSE(lNode->IsPivotOrLimitProperty(nullptr, 0));
+    lNode->Destroy();
+}
+
+// A member somebody holds, or made another property, is checked by the handle it is now.
+TEST_F(EkzNodePivotsTest, ThePivotOrLimitCheckFollowsHeldAndReassignedMembers)
+{
+    EkzNode* lNode = Node("node");
+    // Taking an address makes the member's handle held.
+    EkzPropertyT<EkzDouble3>* lHeld = &lNode->RotationPivot;
+    ASSERT_TRUE(lHeld->IsValid());
+    const int lPivot = lHeld->GetPropertyHandle().GetId();
+    EXPECT_TRUE(lNode->IsPivotOrLimitProperty(&lPivot, 1));
+
+    const int lTranslation = IdOf(lNode, "Lcl Translation");
+    const int lLimit = IdOf(lNode, "ScalingMax");
+    ASSERT_FALSE(lNode->IsPivotOrLimitProperty(&lTranslation, 1));
+    // The step now reads the local translation through that member, and no longer the limit.
+    lNode->ScalingMax = lNode->LclTranslation;
+    EXPECT_TRUE(lNode->IsPivotOrLimitProperty(&lTranslation, 1));
+    EXPECT_FALSE(lNode->IsPivotOrLimitProperty(&lLimit, 1));
+    EXPECT_TRUE(lNode->IsPivotOrLimitProperty(&lPivot, 1));
+    lNode->ScalingMax = lNode->RootProperty.Find("ScalingMax");
+    EXPECT_TRUE(lNode->IsPivotOrLimitProperty(&lLimit, 1));
+    lNode->Destroy();
 }

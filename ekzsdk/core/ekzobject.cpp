@@ -586,6 +586,79 @@ bool EkzObject::DeferDestroy(bool pRecursive)
     return true;
 }
 
+namespace
+{
+// Whether the stretches of pBlock the bindings' image covers hold the image's bytes.
+bool MatchesImage(const EkzPropertyBindings& pBindings, const void* pBlock)
+{
+    const char* lBlock = static_cast<const char*>(pBlock);
+    const unsigned char* lImage = pBindings.mImage.GetArray();
+    for (int i = 0; i < pBindings.mRuns.GetCount(); ++i)
+    {
+        const EkzPropertyBindings::Run& lRun = pBindings.mRuns[i];
+        if (std::memcmp(lBlock + lRun.mOffset, lImage, lRun.mSize) != 0)
+            return false;
+        lImage += lRun.mSize;
+    }
+    return true;
+}
+
+// Lays out the bytes binding leaves in the fixed members: each member's bytes before its bound
+// word as its constructor left them in pBlock (they depend on the layout only), then the word,
+// later bindings over earlier ones as one by one they would be. Bytes no member holds are left
+// out of every run. pStarts holds each fixed binding's member offset. Throws std::bad_alloc.
+void MakeImage(EkzPropertyBindings& pBindings, const char* pBlock, const EkzArray<EkzUInt32>& pStarts)
+{
+    const int lCount = pBindings.mBindings.GetCount();
+    EkzUInt32 lLow = 0xFFFFFFFFu, lHigh = 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        const EkzPropertyBindings::Binding& lBinding = pBindings.mBindings[i];
+        if (!lBinding.mFixed)
+        {
+            pBindings.mHandles.Add(lBinding);
+            continue;
+        }
+        lLow = pStarts[i] < lLow ? pStarts[i] : lLow;
+        const EkzUInt32 lEnd = lBinding.mOffset + static_cast<EkzUInt32>(sizeof(EkzUInt16));
+        lHigh = lEnd > lHigh ? lEnd : lHigh;
+    }
+    if (lHigh <= lLow)
+        return;
+    const int lSpan = static_cast<int>(lHigh - lLow);
+    EkzArray<unsigned char> lBytes, lCovered;
+    lBytes.Resize(lSpan);
+    lCovered.Resize(lSpan);
+    for (int i = 0; i < lCount; ++i)
+    {
+        const EkzPropertyBindings::Binding& lBinding = pBindings.mBindings[i];
+        if (!lBinding.mFixed)
+            continue;
+        const EkzUInt32 lStart = pStarts[i] - lLow;
+        const EkzUInt32 lWordAt = lBinding.mOffset - lLow;
+        std::memcpy(lBytes.GetArray() + lStart, pBlock + pStarts[i], lWordAt - lStart);
+        std::memcpy(lBytes.GetArray() + lWordAt, &lBinding.mWord, sizeof(lBinding.mWord));
+        std::memset(lCovered.GetArray() + lStart, 1, lWordAt - lStart + sizeof(lBinding.mWord));
+    }
+    pBindings.mImage.Reserve(lSpan);
+    for (int lAt = 0; lAt < lSpan;)
+    {
+        if (!lCovered[lAt])
+        {
+            ++lAt;
+            continue;
+        }
+        int lEnd = lAt;
+        while (lEnd < lSpan && lCovered[lEnd])
+            pBindings.mImage.Add(lBytes[lEnd++]);
+        const EkzPropertyBindings::Run lRun = {lLow + static_cast<EkzUInt32>(lAt),
+                                               static_cast<EkzUInt32>(lEnd - lAt)};
+        pBindings.mRuns.Add(lRun);
+        lAt = lEnd;
+    }
+}
+} // namespace
+
 void EkzObject::Construct(const EkzObject* pFrom)
 {
     EkzClassId lClassId = GetClassId();
@@ -700,6 +773,8 @@ void EkzObject::Construct(const EkzObject* pFrom)
             lSame = lA.mOffset == lB.mOffset && lA.mId == lB.mId && lA.mOnPage == lB.mOnPage &&
                     lA.mFixed == lB.mFixed && lA.mWord == lB.mWord;
         }
+        // So must the bytes the image would have stamped.
+        lSame = lSame && MatchesImage(*lHeld, lAllocation->mBlock);
         if (!lSame)
             ++EkzPropertyRecorder::sMismatches;
         EkzDelete(lBindings);
@@ -723,18 +798,21 @@ bool EkzObject::BindFromClass(const Allocation& pAllocation, EkzPropertyPage& pC
         lOwner->mFixedIds = lBindings->mIds;
         lOwner->mFixedIds->AddRef();
     }
-    // Straight through the block: every object of the class walks the whole list.
-    const int lCount = lBindings->mBindings.GetCount();
-    const EkzPropertyBindings::Binding* lEntries = lBindings->mBindings.GetArray();
+    // The fixed members come out of the image a few stretches at a time; only the handles,
+    // which name the object's own page, are made one by one.
+    const int lRunCount = lBindings->mRuns.GetCount();
+    const EkzPropertyBindings::Run* lRuns = lBindings->mRuns.GetArray();
+    const unsigned char* lImage = lBindings->mImage.GetArray();
+    for (int i = 0; i < lRunCount; ++i)
+    {
+        std::memcpy(lBlock + lRuns[i].mOffset, lImage, lRuns[i].mSize);
+        lImage += lRuns[i].mSize;
+    }
+    const int lCount = lBindings->mHandles.GetCount();
+    const EkzPropertyBindings::Binding* lEntries = lBindings->mHandles.GetArray();
     for (int i = 0; i < lCount; ++i)
     {
         const EkzPropertyBindings::Binding& lBinding = lEntries[i];
-        if (lBinding.mFixed)
-        {
-            // Made only for handles a fixed member holds itself or reads from the table.
-            EkzFixedProperty::BindAt(lBlock + lBinding.mOffset, lBinding.mWord);
-            continue;
-        }
         EkzProperty* lMember = reinterpret_cast<EkzProperty*>(lBlock + lBinding.mOffset);
         lMember->mPropertyHandle = EkzPropertyHandle(lBinding.mOnPage ? lPage : nullptr, lBinding.mId);
     }
@@ -759,6 +837,8 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
         lBindings = EkzNew<EkzPropertyBindings>();
         lBindings->mKey = pAllocation.mType;
         lBindings->mBindings.Reserve(pOffsets.GetCount());
+        EkzArray<EkzUInt32> lStarts;
+        lStarts.Reserve(pOffsets.GetCount());
         for (int i = 0; i < pOffsets.GetCount(); ++i)
         {
             const bool lFixed = (pOffsets[i] & EkzPropertyRecorder::kFixedMember) != 0;
@@ -788,7 +868,9 @@ EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, cons
             const EkzPropertyBindings::Binding lBinding = {lOffset + static_cast<EkzUInt32>(lAt), lId, lOnPage, lFixed,
                                                            lWord};
             lBindings->mBindings.Add(lBinding);
+            lStarts.Add(lOffset);
         }
+        MakeImage(*lBindings, lBlock, lStarts);
         if (lClassIds)
         {
             // Later objects read these members' ids from the object's table.

@@ -195,6 +195,16 @@ public:
     // The count of changes of bound descriptions when the bindings were made.
     EkzUInt64 mInfoChanges;
     EkzArray<Binding> mBindings;
+    // What binding leaves in the fixed members, as stretches of the record (offset and size)
+    // stamped from mImage, where their bytes lie back to back; the other bindings apart.
+    struct Run
+    {
+        EkzUInt32 mOffset;
+        EkzUInt32 mSize;
+    };
+    EkzArray<Run> mRuns;
+    EkzArray<unsigned char> mImage;
+    EkzArray<Binding> mHandles;
     // The id table of the fixed property members that take their ids from it, one reference
     // held; null when there are none.
     EkzFixedIdTable* mIds;

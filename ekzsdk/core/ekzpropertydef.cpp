@@ -636,6 +636,12 @@ void StoreVector(void* pDst, int pCount, const void* pSrc, EEkzType pType)
 
 bool EkzTypeCopy(void* pDst, EEkzType pDstType, const void* pSrc, EEkzType pSrcType)
 {
+    // A number, vector or matrix into its own type is a copy of its bytes: no conversion is chosen.
+    if (pDstType == pSrcType && pDstType >= eEkzChar && pDstType <= eEkzEnum)
+    {
+        std::memmove(pDst, pSrc, EkzTypeSizeOf(pDstType));
+        return true;
+    }
     const EEkzType lSrc = Canonical(pSrcType);
     const EEkzType lDst = Canonical(pDstType);
     if (lDst <= eEkzUndefined || lDst >= eEkzTypeCount || !(AcceptedTargets(lSrc) & Bit(lDst)))

@@ -790,12 +790,14 @@ EkzPropertyEntry* EkzPropertyPage::GetLocalEntry(int pId) const
 
 bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
 {
+    // The place in the list is found once: it also tells whether the id is taken.
+    const int lAt = pId == 0 ? 0 : UpperSlot(pId);
     if (pId == 0)
     {
         if (mRootEntry)
             return false;
     }
-    else if (GetLocalEntry(pId))
+    else if (mIndexed ? GetLocalEntry(pId) != nullptr : lAt > 0 && mSlots[lAt - 1].mId == pId)
         return false;
     // Room first: out of memory neither the list nor the index changes.
     if (mIndexed && pId >= mEntryIndex.GetCount())
@@ -812,7 +814,6 @@ bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
     }
     else
     {
-        const int lAt = UpperSlot(pId);
         const bool lFull = mSlotStart + mSlotCount == mSlotCapacity;
         if (mSlotStart > 0 && (lFull || lAt <= mSlotCount - lAt))
         {

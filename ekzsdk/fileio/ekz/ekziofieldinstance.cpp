@@ -259,7 +259,7 @@ void EkzIOFieldInstance::Reset()
 }
 
 bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes,
-                                         bool pByteSwap, bool pOwned)
+                                         bool pByteSwap, bool pOwned, bool pValidated)
 {
     FieldInfo& lInfo = *mInfo;
     if (lInfo.mOwnsValueBytes && lInfo.mValueBytes != pValueBytes)
@@ -292,8 +292,10 @@ bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, 
     EkzInt32 lInline[8];
     EkzInt32* lStarts = lInfo.mOffsets ? lInfo.mOffsets : lInline;
     EkzUInt64 lStart = 0;
-    if (!EkzIOValueCursor::FindStarts(lBytes, static_cast<EkzUInt64>(pByteLength), pValueCount, pByteSwap, lStarts,
-                                      lStart))
+    if (pValidated)
+        EkzIOValueCursor::FindValidStarts(lBytes, pValueCount, pByteSwap, lStarts, lStart);
+    else if (!EkzIOValueCursor::FindStarts(lBytes, static_cast<EkzUInt64>(pByteLength), pValueCount, pByteSwap,
+                                           lStarts, lStart))
         return false;
     if (!lInfo.mOffsets)
         for (int i = 1; i < pValueCount; ++i)

@@ -106,9 +106,10 @@ public:
 
     // Takes a binary value area of pValueCount values and finds where each value starts. False
     // on an unknown type code, a value that runs past the area, a negative length, or an area
-    // larger than 2 GiB. The bytes are kept (and freed with the instance when owned).
+    // larger than 2 GiB. The bytes are kept (and freed with the instance when owned). An area
+    // the record reader validated with this count and byte order is not walked with checks again.
     bool SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes, bool pByteSwap,
-                         bool pOwned);
+                         bool pOwned, bool pValidated = false);
     // ASCII: appends a copy of pLength bytes of text as the next value. Nothing for a binary
     // instance.
     void AddValue(const char* pText, int pLength);

@@ -298,8 +298,10 @@ bool EkzIOFieldList::BinaryParse()
             // Instances count values and bytes in ints.
             if (lRecord->mValueCount > INT_MAX || lRecord->mValueSize > INT_MAX)
                 return BinaryFail("Value area too large");
+            // The reader validated each area with its count in its byte order.
             if (!lInstance->SetBufferValues(static_cast<int>(lRecord->mValueCount), lRecord->mValueSize,
-                                            const_cast<EkzUInt8*>(mReader->GetValues(i)), mByteSwap, false))
+                                            const_cast<EkzUInt8*>(mReader->GetValues(i)), mByteSwap, false,
+                                            mReader->GetByteSwap() == mByteSwap))
                 return BinaryFail("Malformed value area");
         }
         if (lRecord->HasBlock())

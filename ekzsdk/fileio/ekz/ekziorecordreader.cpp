@@ -348,6 +348,27 @@ bool EkzIOValueCursor::FindStarts(const EkzUInt8* pData, EkzUInt64 pSize, int pC
     return true;
 }
 
+void EkzIOValueCursor::FindValidStarts(const EkzUInt8* pData, int pCount, bool pByteSwap, EkzInt32* pStarts,
+                                       EkzUInt64& pEnd)
+{
+    EkzUInt64 lStart = 0;
+    for (int i = 0; i < pCount; ++i)
+    {
+        const EkzUInt8* lValue = pData + lStart;
+        const char lType = static_cast<char>(lValue[0]);
+        EkzUInt64 lSize = static_cast<EkzUInt64>(EkzIOInternalImpl::GetScalarWidth(lType));
+        if (lType == EkzIOInternalImpl::kTypeString || lType == EkzIOInternalImpl::kTypeRaw)
+            lSize = 4 + LoadBits(lValue + 1, 4, pByteSwap);
+        else if (lSize == 0)
+            lSize = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize) +
+                    (LoadBits(lValue + 9, 4, pByteSwap) | (LoadBits(lValue + 6, 2, pByteSwap) << 32) |
+                     (static_cast<EkzUInt64>(lValue[8]) << 48));
+        pStarts[i] = static_cast<EkzInt32>(lStart + 1);
+        lStart += 1 + lSize;
+    }
+    pEnd = lStart;
+}
+
 // ---------------------------------------------------------------------------------------
 // EkzIORecordReader
 

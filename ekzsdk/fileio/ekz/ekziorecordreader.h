@@ -84,6 +84,10 @@ public:
     // fails for one of them or the area ends before them. A value area is walked once.
     static bool FindStarts(const EkzUInt8* pData, EkzUInt64 pSize, int pCount, bool pByteSwap, EkzInt32* pStarts,
                            EkzUInt64& pEnd);
+    // FindStarts for an area Validate passed with the same count and byte order: each size is
+    // taken as stored, without checking it again.
+    static void FindValidStarts(const EkzUInt8* pData, int pCount, bool pByteSwap, EkzInt32* pStarts,
+                                EkzUInt64& pEnd);
     // A number of pWidth bytes (at most 8) stored least significant first, most significant
     // first when swapped. The one place a stored number is put together.
     static EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pByteSwap);

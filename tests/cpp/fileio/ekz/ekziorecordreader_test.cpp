@@ -935,6 +935,56 @@ TEST(EkzIORecordReaderTest, ValueSizesAgreeWithTheCursorOnEveryPrefix)
     }
 }
 
+TEST(EkzIORecordReaderTest, AValidatedAreaHasTheStartsOfTheCheckedWalk)
+{
+    // Every type of value in both byte orders: texts, raw bytes, arrays stored raw and
+    // compressed, and every width of one number.
+    const char kLittle[] = "S\x03\x00\x00\x00"
+                           "abc"
+                           "R\x00\x00\x00\x00"
+                           "i\x02\x00\x00\x00\x00\x00\x00\x00\x08\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00"
+                           "f\x02\x00\x00\x00\x01\x00\x00\x00\x03\x00\x00\x00"
+                           "xyz"
+                           "C\x41"
+                           "Y\x01\x02"
+                           "I\x01\x02\x03\x04"
+                           "L\x01\x02\x03\x04\x05\x06\x07\x08"
+                           "R\x02\x00\x00\x00"
+                           "\x00\x01";
+    const char kBig[] = "S\x00\x00\x00\x03"
+                        "abc"
+                        "d\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x08"
+                        "\x00\x00\x00\x00\x00\x00\xF0\x3F"
+                        "f\x00\x00\x00\x02\x01\x00\x00\x00\x00\x00\x00\x03"
+                        "xyz"
+                        "D\x3F\xF0\x00\x00\x00\x00\x00\x00"
+                        "R\x00\x00\x00\x01"
+                        "\x07";
+    for (const bool lSwap : {false, true})
+    {
+        const std::string lArea =
+            lSwap ? std::string(kBig, sizeof(kBig) - 1) : std::string(kLittle, sizeof(kLittle) - 1);
+        const EkzUInt8* lBytes = reinterpret_cast<const EkzUInt8*>(lArea.data());
+        // The first lCount values are an area of their own, until there are no more.
+        for (int lCount = 1;; ++lCount)
+        {
+            SCOPED_TRACE(testing::Message() << "swap " << lSwap << " values " << lCount);
+            std::vector<EkzInt32> lChecked(static_cast<size_t>(lCount));
+            std::vector<EkzInt32> lTrusted(static_cast<size_t>(lCount), -1);
+            EkzUInt64 lCheckedEnd = 0, lTrustedEnd = 0;
+            if (!EkzIOValueCursor::FindStarts(lBytes, lArea.size(), lCount, lSwap, lChecked.data(), lCheckedEnd))
+            {
+                EXPECT_GT(lCount, 5);
+                break;
+            }
+            ASSERT_TRUE(EkzIOValueCursor::Validate(lBytes, lCheckedEnd, lCount, lSwap));
+            EkzIOValueCursor::FindValidStarts(lBytes, lCount, lSwap, lTrusted.data(), lTrustedEnd);
+            EXPECT_EQ(lTrusted, lChecked);
+            EXPECT_EQ(lTrustedEnd, lCheckedEnd);
+        }
+    }
+}
+
 namespace
 {
 // Counts the blocks of the allocation hooks around a test.

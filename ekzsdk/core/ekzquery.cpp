@@ -38,17 +38,16 @@ bool SameQuery(EkzQuery* pLeft, EkzQuery* pRight)
 // operands: the owner and its class are found once for all the operands of one test.
 struct EkzQuery::Probe
 {
-    explicit Probe(const EkzPropertyHandle& pHandle) : mHandle(pHandle) {}
+    Probe(EkzPropertyPage* pPage, int pId) : mPage(pPage), mId(pId) {}
 
-    bool IsRoot() const { return mHandle.GetPage() && mHandle.GetId() == 0; }
+    bool IsRoot() const { return mPage && mId == 0; }
     // The root owner's class; invalid for any other property or an ownerless page.
     const EkzClassId& GetClass()
     {
         if (!mClassFound)
         {
             mClassFound = true;
-            const EkzObject* lObject =
-                IsRoot() ? static_cast<const EkzObject*>(mHandle.GetPage()->GetDataPtr()) : nullptr;
+            const EkzObject* lObject = IsRoot() ? static_cast<const EkzObject*>(mPage->GetDataPtr()) : nullptr;
             if (lObject)
             {
                 mHasOwner = true;
@@ -63,7 +62,8 @@ struct EkzQuery::Probe
         return mHasOwner;
     }
 
-    EkzPropertyHandle mHandle;
+    EkzPropertyPage* mPage;
+    int mId;
     EkzClassId mClass;
     bool mClassFound = false;
     bool mHasOwner = false;
@@ -96,7 +96,7 @@ bool EkzQuery::InternalFilter::IsValid(EkzConnectionPoint* pConnect) const
         pConnect ? static_cast<EkzPropertyConnect*>(pConnect->GetUserData()) : nullptr;
     if (!lConnect)
         return false;
-    Probe lProbe(EkzPropertyHandle(lConnect->GetPage(), lConnect->GetId()));
+    Probe lProbe(lConnect->GetPage(), lConnect->GetId());
     return Test(mQuery, lProbe);
 }
 
@@ -144,7 +144,8 @@ bool EkzQuery::Test(const EkzQuery* pQuery, Probe& pProbe)
     // A missing operand refuses, as in the operators' own IsValid.
     if (!pQuery)
         return false;
-    switch (pQuery->GetForm())
+    const EkzInt8 lKnown = pQuery->mForm.load(std::memory_order_relaxed);
+    switch (lKnown != eFormUnknown ? static_cast<EForm>(lKnown) : pQuery->GetForm())
     {
     case eFormAnd:
     {
@@ -172,7 +173,7 @@ bool EkzQuery::Test(const EkzQuery* pQuery, Probe& pProbe)
     case eFormIsProperty:
         return !pProbe.IsRoot();
     default:
-        return pQuery->IsValid(EkzProperty(pProbe.mHandle));
+        return pQuery->IsValid(EkzProperty(EkzPropertyHandle(pProbe.mPage, pProbe.mId)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ekzsdk/core/ekzpropertypage.h"
 
 #include <mutex>
+#include <typeinfo>
 
 namespace
 {
@@ -32,6 +33,41 @@ bool SameQuery(EkzQuery* pLeft, EkzQuery* pRight)
     return pLeft->IsEqual(pRight);
 }
 } // namespace
+
+// The end point a filter judges. Views test every link they take in, mostly with class
+// operands: the owner and its class are found once for all the operands of one test.
+struct EkzQuery::Probe
+{
+    Probe(EkzPropertyPage* pPage, int pId) : mPage(pPage), mId(pId) {}
+
+    bool IsRoot() const { return mPage && mId == 0; }
+    // The root owner's class; invalid for any other property or an ownerless page.
+    const EkzClassId& GetClass()
+    {
+        if (!mClassFound)
+        {
+            mClassFound = true;
+            const EkzObject* lObject = IsRoot() ? static_cast<const EkzObject*>(mPage->GetDataPtr()) : nullptr;
+            if (lObject)
+            {
+                mHasOwner = true;
+                mClass = lObject->GetRuntimeClassId();
+            }
+        }
+        return mClass;
+    }
+    bool HasOwner()
+    {
+        GetClass();
+        return mHasOwner;
+    }
+
+    EkzPropertyPage* mPage;
+    int mId;
+    EkzClassId mClass;
+    bool mClassFound = false;
+    bool mHasOwner = false;
+};
 
 // ---------------------------------------------------------------------------
 // EkzQuery::InternalFilter
@@ -60,7 +96,8 @@ bool EkzQuery::InternalFilter::IsValid(EkzConnectionPoint* pConnect) const
         pConnect ? static_cast<EkzPropertyConnect*>(pConnect->GetUserData()) : nullptr;
     if (!lConnect)
         return false;
-    return mQuery->IsValid(EkzProperty(EkzPropertyHandle(lConnect->GetPage(), lConnect->GetId())));
+    Probe lProbe(lConnect->GetPage(), lConnect->GetId());
+    return Test(mQuery, lProbe);
 }
 
 bool EkzQuery::InternalFilter::IsEqual(EkzConnectionPointFilter* pConnectFilter) const
@@ -79,7 +116,68 @@ bool EkzQuery::InternalFilter::IsEqual(EkzConnectionPointFilter* pConnectFilter)
 // ---------------------------------------------------------------------------
 // EkzQuery
 
-EkzQuery::EkzQuery() : mFilter(this), mRefCount(1) {}
+EkzQuery::EForm EkzQuery::GetForm() const
+{
+    EkzInt8 lForm = mForm.load(std::memory_order_relaxed);
+    if (lForm != eFormUnknown)
+        return static_cast<EForm>(lForm);
+    // Only the exact classes: a derived query may answer otherwise.
+    const std::type_info& lType = typeid(*this);
+    EForm lFound = eFormOther;
+    if (lType == typeid(EkzQueryOperator))
+        lFound = static_cast<const EkzQueryOperator*>(this)->GetOperator() == EkzQueryOperator::eAnd ? eFormAnd
+                                                                                                     : eFormOr;
+    else if (lType == typeid(EkzQueryOperatorUnary))
+        lFound = eFormNot;
+    else if (lType == typeid(EkzQueryClassId))
+        lFound = eFormClass;
+    else if (lType == typeid(EkzQueryIsA))
+        lFound = eFormIsA;
+    else if (lType == typeid(EkzQueryIsProperty))
+        lFound = eFormIsProperty;
+    mForm.store(lFound, std::memory_order_relaxed);
+    return lFound;
+}
+
+bool EkzQuery::Test(const EkzQuery* pQuery, Probe& pProbe)
+{
+    // A missing operand refuses, as in the operators' own IsValid.
+    if (!pQuery)
+        return false;
+    const EkzInt8 lKnown = pQuery->mForm.load(std::memory_order_relaxed);
+    switch (lKnown != eFormUnknown ? static_cast<EForm>(lKnown) : pQuery->GetForm())
+    {
+    case eFormAnd:
+    {
+        const EkzQueryOperator* lOperator = static_cast<const EkzQueryOperator*>(pQuery);
+        return Test(lOperator->GetLeft(), pProbe) && Test(lOperator->GetRight(), pProbe);
+    }
+    case eFormOr:
+    {
+        const EkzQueryOperator* lOperator = static_cast<const EkzQueryOperator*>(pQuery);
+        return Test(lOperator->GetLeft(), pProbe) || Test(lOperator->GetRight(), pProbe);
+    }
+    case eFormNot:
+    {
+        const EkzQuery* lOperand = static_cast<const EkzQueryOperatorUnary*>(pQuery)->GetOperand();
+        return lOperand && !Test(lOperand, pProbe);
+    }
+    case eFormClass:
+        return pProbe.HasOwner() && pProbe.GetClass().Is(static_cast<const EkzQueryClassId*>(pQuery)->GetClassId());
+    case eFormIsA:
+    {
+        // The empty class is no class: it must not match an object whose class was never registered.
+        const EkzClassId& lClassId = static_cast<const EkzQueryIsA*>(pQuery)->GetClassId();
+        return lClassId.IsValid() && pProbe.HasOwner() && pProbe.GetClass() == lClassId;
+    }
+    case eFormIsProperty:
+        return !pProbe.IsRoot();
+    default:
+        return pQuery->IsValid(EkzProperty(EkzPropertyHandle(pProbe.mPage, pProbe.mId)));
+    }
+}
+
+EkzQuery::EkzQuery() : mFilter(this), mRefCount(1), mForm(eFormUnknown) {}
 
 EkzQuery::~EkzQuery() {}
 

@@ -55,8 +55,28 @@ private:
     EkzQuery(const EkzQuery&) = delete;
     EkzQuery& operator=(const EkzQuery&) = delete;
 
+    // What the filter knows of a query's own class: a query of a class it does not know, or of
+    // one derived from those it knows, is asked through its IsValid.
+    enum EForm : EkzInt8
+    {
+        eFormUnknown = -1,
+        eFormOther,
+        eFormAnd,
+        eFormOr,
+        eFormNot,
+        eFormClass,
+        eFormIsA,
+        eFormIsProperty
+    };
+    struct Probe;
+    EForm GetForm() const;
+    // As IsValid on the probe's property, that property made only for queries of other forms.
+    static bool Test(const EkzQuery* pQuery, Probe& pProbe);
+
     InternalFilter mFilter;
     std::atomic<EkzInt32> mRefCount;
+    // Found on the first filter test; queries never change.
+    mutable std::atomic<EkzInt8> mForm;
 };
 
 // Conjunction or disjunction; the right operand is evaluated only when the left does not decide.

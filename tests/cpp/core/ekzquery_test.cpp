@@ -414,3 +414,68 @@ TEST_F(EkzCriteriaTest, LastManagerFreesTheCache)
     mManager = EkzManager::Create(); // for the tear-down
     EXPECT_EQ(lKept.GetQuery()->GetRefCount(), 1);
 }
+
+namespace
+{
+// A class query that refuses what its class accepts: the filter must ask it, not its base.
+class InvertedClassQuery : public EkzQueryClassId
+{
+public:
+    explicit InvertedClassQuery(const EkzClassId& pClassId) : EkzQueryClassId(pClassId) {}
+    bool IsValid(const EkzProperty& pProperty) const override { return !EkzQueryClassId::IsValid(pProperty); }
+};
+} // namespace
+
+TEST_F(EkzCriteriaTest, FilterAnswersAsItsQueryForEveryFormAndEndPoint)
+{
+    QryNode* lHub = Make<QryNode>("Hub");
+    QryNode* lNode = Make<QryNode>("Node");
+    QryMesh* lMesh = Make<QryMesh>("Mesh");
+    QryNode* lMadeAsMesh = Make<QryNode>("MadeAsMesh");
+    lMadeAsMesh->SetRuntimeClassId(QryMesh::ClassId);
+    QryWatcher* lWatcher = Make<QryWatcher>("Watcher");
+    EkzProperty lChild = Child(lMesh, "Weight");
+    ASSERT_TRUE(lHub->RootProperty.ConnectSrcObject(lNode));
+    ASSERT_TRUE(lHub->RootProperty.ConnectSrcObject(lMesh));
+    ASSERT_TRUE(lHub->RootProperty.ConnectSrcObject(lMadeAsMesh));
+    ASSERT_TRUE(lHub->RootProperty.ConnectSrcObject(lWatcher));
+    ASSERT_TRUE(lChild.ConnectSrcObject(lHub));
+    std::vector<EkzProperty> lEnds = {lNode->RootProperty, lMesh->RootProperty, lMadeAsMesh->RootProperty,
+                                      lWatcher->RootProperty, lChild};
+
+    const EkzCriteria lAny = EkzCriteria::ObjectType(EkzObject::ClassId);
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(QryNode::ClassId);
+    const EkzCriteria lMeshes = EkzCriteria::ObjectType(QryMesh::ClassId);
+    const EkzCriteria lNodeStrict = EkzCriteria::ObjectTypeStrict(QryNode::ClassId);
+    const EkzCriteria lMeshStrict = EkzCriteria::ObjectTypeStrict(QryMesh::ClassId);
+    const EkzCriteria lProperty = EkzCriteria::IsProperty();
+    const EkzCriteria lNoClass(EkzQueryIsA::Create(EkzClassId()));
+    const EkzCriteria lInverted(EkzNew<InvertedClassQuery>(QryMesh::ClassId));
+    const EkzCriteria lBase(EkzNew<EkzQuery>());
+    const EkzCriteria lNoOperand(EkzQueryOperatorUnary::Create(nullptr));
+    const EkzCriteria lNoRight(EkzQueryOperator::Create(lAny.GetQuery(), EkzQueryOperator::eOr, nullptr));
+    const EkzCriteria lForms[] = {
+        lAny, lNodes, lMeshes, lNodeStrict, lMeshStrict, lProperty, lNoClass, lInverted, lBase, lNoOperand,
+        lNoRight, !lMeshes, !lProperty, lNodes && !lMeshes, lNodeStrict || lMeshStrict, lProperty || lMeshes,
+        !(lNodes && lMeshStrict), (lAny && !lNodes) || lProperty, lInverted && lNodes, !lInverted || lBase,
+        lNodes && lNoClass, !(lNoRight && lNoOperand)};
+    for (size_t lEnd = 0; lEnd < lEnds.size(); ++lEnd)
+    {
+        const EkzPropertyHandle& lHandle = lEnds[lEnd].GetPropertyHandle();
+        EkzPropertyConnect* lConnect = lHandle.GetPage()->GetPropertyItem<EkzPropertyConnect>(lHandle.GetId());
+        ASSERT_NE(lConnect, nullptr);
+        for (size_t lForm = 0; lForm < sizeof(lForms) / sizeof(lForms[0]); ++lForm)
+        {
+            SCOPED_TRACE(testing::Message() << "end point " << lEnd << ", form " << lForm);
+            EkzQuery* lQuery = lForms[lForm].GetQuery();
+            ASSERT_NE(lQuery, nullptr);
+            // Twice: the second test takes what the first learnt of the query.
+            for (int lRound = 0; lRound < 2; ++lRound)
+                EXPECT_EQ(lQuery->GetFilter()->IsValid(lConnect->GetConnectionPoint()),
+                          lQuery->IsValid(lEnds[lEnd]));
+        }
+    }
+    // The derived query decides by its own answer, in views too.
+    EXPECT_EQ(lHub->RootProperty.GetSrcObjectCount(lInverted), 2);
+    EXPECT_EQ(lHub->RootProperty.GetSrcObjectCount(lMeshes), 2);
+}

@@ -659,16 +659,13 @@ void EkzConnectionPoint::InternalClear()
 
 void EkzConnectionPoint::ForgetOneWayDst(EkzConnectionPoint* pDst)
 {
-    pDst->CatchUpViewsOrDrop();
     for (int lIndex = pDst->FindSrc(this); lIndex != -1; lIndex = pDst->FindSrc(this))
         pDst->mConnectionList.RemoveSrcAt(lIndex);
     for (int i = 0; i < pDst->GetSubConnectCount(); ++i)
     {
-        EkzConnectionPoint* lView = pDst->ViewAt(i);
+        EkzConnectionPoint* lView = pDst->GetSubConnect(i);
         for (int lIndex = lView->FindSrc(this); lIndex != -1; lIndex = lView->FindSrc(this))
             lView->mConnectionList.RemoveSrcAt(lIndex);
-        if (IsDeferred(lView))
-            lView->mExtra->mSrcSeen = pDst->GetSrcCount();
     }
     if (!mExtra)
         return;
@@ -694,64 +691,7 @@ EkzConnectionPoint* EkzConnectionPoint::GetSubConnect(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= GetSubConnectCount())
         return nullptr;
-    EkzConnectionPoint* lView = ViewAt(pIndex);
-    if (IsDeferred(lView))
-        CatchUp(lView);
-    return lView;
-}
-
-void EkzConnectionPoint::CatchUp(EkzConnectionPoint* pView) const
-{
-    Extra& lSeen = *pView->mExtra;
-    // Never more than the owner holds; were it so, the view is filled anew.
-    if (lSeen.mSrcSeen > GetSrcCount() || lSeen.mDstSeen > GetDstCount())
-    {
-        pView->mConnectionList.Clear();
-        lSeen.mSrcSeen = 0;
-        lSeen.mDstSeen = 0;
-    }
-    for (; lSeen.mSrcSeen < GetSrcCount(); ++lSeen.mSrcSeen)
-    {
-        EkzConnectionPoint* lSrc = GetSrc(lSeen.mSrcSeen);
-        const EkzConnection::EType lType = GetSrcType(lSeen.mSrcSeen);
-        if (pView->IsValidSrcConnection(lSrc, lType))
-            pView->mConnectionList.AddSrc(lSrc, lType);
-    }
-    for (; lSeen.mDstSeen < GetDstCount(); ++lSeen.mDstSeen)
-    {
-        EkzConnectionPoint* lDst = GetDst(lSeen.mDstSeen);
-        const EkzConnection::EType lType = GetDstType(lSeen.mDstSeen);
-        if (pView->IsValidDstConnection(lDst, lType))
-            pView->mConnectionList.AddDst(lDst, lType);
-    }
-}
-
-void EkzConnectionPoint::CatchUpViewsOrDrop()
-{
-    for (int i = GetSubConnectCount() - 1; i >= 0; --i)
-    {
-        EkzConnectionPoint* lView = ViewAt(i);
-        if (!IsDeferred(lView))
-            continue;
-        try
-        {
-            CatchUp(lView);
-        }
-        catch (const std::bad_alloc&)
-        {
-            // A view is only a cache: it is made again when next read.
-            DropView(lView);
-        }
-    }
-}
-
-void EkzConnectionPoint::DropView(EkzConnectionPoint* pView)
-{
-    SubListRemove(pView);
-    if (pView->mExtra)
-        pView->mExtra->mOwner = nullptr;
-    pView->InternalClear();
-    EkzDelete(pView);
+    return mExtra->mSubConnectList.GetAt(pIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -876,9 +816,6 @@ int EkzConnectionPoint::FindDstIndexFromOwnerConnectIndex(EkzConnectionPoint* pO
 
 namespace
 {
-// In a table of view positions: a deferred view that does not list the link but has seen it.
-const int kSeenOnly = -2;
-
 // Removes the entry that InsertSrcAt / InsertDstAt just placed at pIndex (clamped to the end).
 void UndoInsertSrc(EkzConnectionPoint::ConnectionList& pList, int pIndex)
 {
@@ -977,19 +914,13 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
     }
 
     // Hooks may change the view lists: every walk below stays within both the table and the list.
-    // A link placed past what a deferred view has seen waits for the view's next read; one placed
-    // within it is taken in now, and the view has seen one more link whether it lists it or not.
     IndexTable lDstViews;
     lDstViews.Reset(pDst->GetSubConnectCount());
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
-        EkzConnectionPoint* lView = pDst->ViewAt(i);
-        if (IsDeferred(lView) && lSrcIndex >= lView->mExtra->mSrcSeen)
-            continue;
+        EkzConnectionPoint* lView = pDst->GetSubConnect(i);
         if (lView->RequestValidSrcConnection(pSrc, pType))
             lDstViews[i] = lView->FindSrcIndexFromOwnerConnectIndex(pDst, lSrcIndex);
-        else if (IsDeferred(lView))
-            lDstViews[i] = kSeenOnly;
     }
     IndexTable lSrcViews;
     if (!lOneWay)
@@ -997,26 +928,22 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
         lSrcViews.Reset(pSrc->GetSubConnectCount());
         for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
         {
-            EkzConnectionPoint* lView = pSrc->ViewAt(i);
-            if (IsDeferred(lView) && lDstIndex >= lView->mExtra->mDstSeen)
-                continue;
+            EkzConnectionPoint* lView = pSrc->GetSubConnect(i);
             if (lView->RequestValidDstConnection(pDst, pType))
                 lSrcViews[i] = lView->FindDstIndexFromOwnerConnectIndex(pSrc, lDstIndex);
-            else if (IsDeferred(lView))
-                lSrcViews[i] = kSeenOnly;
         }
     }
 
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
         if (lDstViews[i] >= 0)
-            pDst->ViewAt(i)->ConnectNotify(eBeforeConnectSource, pDst->ViewAt(i), -1, pSrc,
+            pDst->GetSubConnect(i)->ConnectNotify(eBeforeConnectSource, pDst->GetSubConnect(i), -1, pSrc,
                                                   pType, nullptr);
     }
     for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
     {
         if (lSrcViews[i] >= 0)
-            pSrc->ViewAt(i)->ConnectNotify(eBeforeConnectDestination, pSrc->ViewAt(i), -1, pDst,
+            pSrc->GetSubConnect(i)->ConnectNotify(eBeforeConnectDestination, pSrc->GetSubConnect(i), -1, pDst,
                                                   pType, nullptr);
     }
 
@@ -1038,13 +965,13 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
         for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
         {
             if (lDstViews[i] >= 0)
-                pDst->ViewAt(i)->mConnectionList.InsertSrcAt(lDstViews[i], pSrc, pType);
+                pDst->GetSubConnect(i)->mConnectionList.InsertSrcAt(lDstViews[i], pSrc, pType);
             lDstViewsDone = i + 1;
         }
         for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
         {
             if (lSrcViews[i] >= 0)
-                pSrc->ViewAt(i)->mConnectionList.InsertDstAt(lSrcViews[i], pDst, pType);
+                pSrc->GetSubConnect(i)->mConnectionList.InsertDstAt(lSrcViews[i], pDst, pType);
             lSrcViewsDone = i + 1;
         }
         if (lOneWay)
@@ -1055,28 +982,18 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
         for (int i = lSrcViewsDone - 1; i >= 0; --i)
         {
             if (lSrcViews[i] >= 0)
-                UndoInsertDst(pSrc->ViewAt(i)->mConnectionList, lSrcViews[i]);
+                UndoInsertDst(pSrc->GetSubConnect(i)->mConnectionList, lSrcViews[i]);
         }
         for (int i = lDstViewsDone - 1; i >= 0; --i)
         {
             if (lDstViews[i] >= 0)
-                UndoInsertSrc(pDst->ViewAt(i)->mConnectionList, lDstViews[i]);
+                UndoInsertSrc(pDst->GetSubConnect(i)->mConnectionList, lDstViews[i]);
         }
         if (lInSrc)
             UndoInsertDst(pSrc->mConnectionList, lDstIndex);
         if (lInDst)
             UndoInsertSrc(pDst->mConnectionList, lSrcIndex);
         throw;
-    }
-    for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
-    {
-        if (lDstViews[i] != -1 && IsDeferred(pDst->ViewAt(i)))
-            ++pDst->ViewAt(i)->mExtra->mSrcSeen;
-    }
-    for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
-    {
-        if (lSrcViews[i] != -1 && IsDeferred(pSrc->ViewAt(i)))
-            ++pSrc->ViewAt(i)->mExtra->mDstSeen;
     }
 
     pDst->ConnectNotify(eAfterConnectSource, pDst, lSrcIndex, pSrc, pType, nullptr);
@@ -1085,13 +1002,13 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
         if (lDstViews[i] >= 0)
-            pDst->ViewAt(i)->ConnectNotify(eAfterConnectSource, pDst->ViewAt(i), lDstViews[i],
+            pDst->GetSubConnect(i)->ConnectNotify(eAfterConnectSource, pDst->GetSubConnect(i), lDstViews[i],
                                                   pSrc, pType, nullptr);
     }
     for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
     {
         if (lSrcViews[i] >= 0)
-            pSrc->ViewAt(i)->ConnectNotify(eAfterConnectDestination, pSrc->ViewAt(i),
+            pSrc->GetSubConnect(i)->ConnectNotify(eAfterConnectDestination, pSrc->GetSubConnect(i),
                                                   lSrcViews[i], pDst, pType, nullptr);
     }
     return true;
@@ -1130,14 +1047,14 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
     {
         lDstViews.Reset(pDst->GetSubConnectCount());
         for (int i = 0; i < lDstViews.GetCount(); ++i)
-            lDstViews[i] = pDst->ViewAt(i)->IsValidSrc(pSrc) ? 1 : -1;
+            lDstViews[i] = pDst->GetSubConnect(i)->IsValidSrc(pSrc) ? 1 : -1;
     }
     IndexTable lSrcViews;
     if (lDstIndex != -1)
     {
         lSrcViews.Reset(pSrc->GetSubConnectCount());
         for (int i = 0; i < lSrcViews.GetCount(); ++i)
-            lSrcViews[i] = pSrc->ViewAt(i)->IsValidDst(pDst) ? 1 : -1;
+            lSrcViews[i] = pSrc->GetSubConnect(i)->IsValidDst(pDst) ? 1 : -1;
     }
 
     if (lSrcIndex != -1)
@@ -1148,13 +1065,13 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
         if (lDstViews[i] >= 0)
-            pDst->ViewAt(i)->ConnectNotify(eBeforeDisconnectSource, pDst->ViewAt(i), -1, pSrc,
+            pDst->GetSubConnect(i)->ConnectNotify(eBeforeDisconnectSource, pDst->GetSubConnect(i), -1, pSrc,
                                                   EkzConnection::eNone, nullptr);
     }
     for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
     {
         if (lSrcViews[i] >= 0)
-            pSrc->ViewAt(i)->ConnectNotify(eBeforeDisconnectDestination, pSrc->ViewAt(i), -1,
+            pSrc->GetSubConnect(i)->ConnectNotify(eBeforeDisconnectDestination, pSrc->GetSubConnect(i), -1,
                                                   pDst, EkzConnection::eNone, nullptr);
     }
 
@@ -1164,33 +1081,12 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
         lSrcIndex = pDst->FindSrc(pSrc);
     if (lDstIndex != -1)
         lDstIndex = pSrc->FindDst(pDst);
-    // A deferred view has nothing to give up for a link past what it has seen.
     lDstViews.Reset(lSrcIndex != -1 ? pDst->GetSubConnectCount() : 0);
     for (int i = 0; i < lDstViews.GetCount(); ++i)
-    {
-        EkzConnectionPoint* lView = pDst->ViewAt(i);
-        if (!IsDeferred(lView))
-            lDstViews[i] = lView->FindSrc(pSrc);
-        else if (lSrcIndex < lView->mExtra->mSrcSeen)
-        {
-            lDstViews[i] = lView->FindSrc(pSrc);
-            if (lDstViews[i] == -1)
-                lDstViews[i] = kSeenOnly;
-        }
-    }
+        lDstViews[i] = pDst->GetSubConnect(i)->FindSrc(pSrc);
     lSrcViews.Reset(lDstIndex != -1 ? pSrc->GetSubConnectCount() : 0);
     for (int i = 0; i < lSrcViews.GetCount(); ++i)
-    {
-        EkzConnectionPoint* lView = pSrc->ViewAt(i);
-        if (!IsDeferred(lView))
-            lSrcViews[i] = lView->FindDst(pDst);
-        else if (lDstIndex < lView->mExtra->mDstSeen)
-        {
-            lSrcViews[i] = lView->FindDst(pDst);
-            if (lSrcViews[i] == -1)
-                lSrcViews[i] = kSeenOnly;
-        }
-    }
+        lSrcViews[i] = pSrc->GetSubConnect(i)->FindDst(pDst);
 
     if (lSrcIndex != -1)
     {
@@ -1202,17 +1098,13 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
         pSrc->mConnectionList.RemoveDstAt(lDstIndex);
     for (int i = 0; i < lDstViews.GetCount(); ++i)
     {
-        if (lDstViews[i] >= 0)
-            pDst->ViewAt(i)->mConnectionList.RemoveSrcAt(lDstViews[i]);
-        if (lDstViews[i] != -1 && IsDeferred(pDst->ViewAt(i)))
-            --pDst->ViewAt(i)->mExtra->mSrcSeen;
+        if (lDstViews[i] != -1)
+            pDst->GetSubConnect(i)->mConnectionList.RemoveSrcAt(lDstViews[i]);
     }
     for (int i = 0; i < lSrcViews.GetCount(); ++i)
     {
-        if (lSrcViews[i] >= 0)
-            pSrc->ViewAt(i)->mConnectionList.RemoveDstAt(lSrcViews[i]);
-        if (lSrcViews[i] != -1 && IsDeferred(pSrc->ViewAt(i)))
-            --pSrc->ViewAt(i)->mExtra->mDstSeen;
+        if (lSrcViews[i] != -1)
+            pSrc->GetSubConnect(i)->mConnectionList.RemoveDstAt(lSrcViews[i]);
     }
 
     if (lSrcIndex != -1)
@@ -1222,14 +1114,14 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
                             nullptr);
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
-        if (lDstViews[i] >= 0)
-            pDst->ViewAt(i)->ConnectNotify(eAfterDisconnectSource, pDst->ViewAt(i),
+        if (lDstViews[i] != -1)
+            pDst->GetSubConnect(i)->ConnectNotify(eAfterDisconnectSource, pDst->GetSubConnect(i),
                                                   lDstViews[i], pSrc, EkzConnection::eNone, nullptr);
     }
     for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
     {
-        if (lSrcViews[i] >= 0)
-            pSrc->ViewAt(i)->ConnectNotify(eAfterDisconnectDestination, pSrc->ViewAt(i),
+        if (lSrcViews[i] != -1)
+            pSrc->GetSubConnect(i)->ConnectNotify(eAfterDisconnectDestination, pSrc->GetSubConnect(i),
                                                   lSrcViews[i], pDst, EkzConnection::eNone, nullptr);
     }
 
@@ -1297,25 +1189,8 @@ EkzConnectionPoint* EkzConnectionPoint::SubConnectGetOrCreate(EkzConnectionPoint
 {
     EkzConnectionPoint* lView = SubConnectFind(pFilter);
     if (lView)
-    {
-        // Whoever asks here may keep the view and read it at any time: it follows every link again.
-        lView->mFlags &= ~static_cast<EkzUInt32>(eDeferred);
         return lView;
-    }
-    return MakeView(pFilter, false);
-}
-
-EkzConnectionPoint* EkzConnectionPoint::SubConnectRead(EkzConnectionPointFilter* pFilter)
-{
-    EkzConnectionPoint* lView = SubConnectFind(pFilter);
-    return lView ? lView : MakeView(pFilter, true);
-}
-
-EkzConnectionPoint* EkzConnectionPoint::MakeView(EkzConnectionPointFilter* pFilter, bool pDeferred)
-{
-    EkzConnectionPoint* lView = EkzNew<EkzConnectionPoint>(nullptr);
-    if (pDeferred)
-        lView->mFlags |= eDeferred;
+    lView = EkzNew<EkzConnectionPoint>(nullptr);
     try
     {
         ConnectOwnedConnect(lView);
@@ -1336,14 +1211,10 @@ EkzConnectionPoint* EkzConnectionPoint::SubConnectFind(EkzConnectionPointFilter*
         return this;
     for (int i = GetSubConnectCount() - 1; i >= 0; --i)
     {
-        EkzConnectionPoint* lView = ViewAt(i);
+        EkzConnectionPoint* lView = mExtra->mSubConnectList.GetAt(i);
         EkzConnectionPointFilter* lFilter = lView->GetFilter();
         if (lFilter && lFilter->IsEqual(pFilter))
-        {
-            if (IsDeferred(lView))
-                CatchUp(lView);
             return lView;
-        }
     }
     return nullptr;
 }
@@ -1355,13 +1226,6 @@ void EkzConnectionPoint::SubConnectFill(EkzConnectionPoint* pConnect)
     // A view mirrors exactly one owner: whatever it held before (a former owner's links) goes.
     if (pConnect->IsSubConnectPoint())
         pConnect->mConnectionList.Clear();
-    if (IsDeferred(pConnect) && pConnect->mExtra)
-    {
-        pConnect->mExtra->mSrcSeen = 0;
-        pConnect->mExtra->mDstSeen = 0;
-        CatchUp(pConnect);
-        return;
-    }
     const int lSrcCount = GetSrcCount();
     for (int i = 0; i < lSrcCount; ++i)
     {
@@ -1532,9 +1396,9 @@ bool EkzConnectionPoint::EmitReplaceNotify(EkzConnectionPoint* pDst, EkzConnecti
     pDst->ConnectNotify(lDstCode, pDst, -1, pSrc, EkzConnection::eNone, pNewConnect);
     pSrc->ConnectNotify(lSrcCode, pSrc, -1, pDst, EkzConnection::eNone, pNewConnect);
     for (int i = 0; i < pDst->GetSubConnectCount(); ++i)
-        pDst->ViewAt(i)->ConnectNotify(lDstCode, pDst, -1, pSrc, EkzConnection::eNone, pNewConnect);
+        pDst->GetSubConnect(i)->ConnectNotify(lDstCode, pDst, -1, pSrc, EkzConnection::eNone, pNewConnect);
     for (int i = 0; i < pSrc->GetSubConnectCount(); ++i)
-        pSrc->ViewAt(i)->ConnectNotify(lSrcCode, pSrc, -1, pDst, EkzConnection::eNone, pNewConnect);
+        pSrc->GetSubConnect(i)->ConnectNotify(lSrcCode, pSrc, -1, pDst, EkzConnection::eNone, pNewConnect);
     if (lEnd)
     {
         pSrc->ConnectCleanUp(pSrc);
@@ -1638,8 +1502,6 @@ bool EkzConnectionPoint::InternalMoveSrcBefore(int pIndex, int pBeforeIndex)
     // whatever entry took the position.
     auto lStillInPlace = [&]()
     { return GetSrc(pIndex) == lSrc && GetSrcType(pIndex) == lType && pBeforeIndex <= GetSrcCount(); };
-    // Views move in step with the links they have seen: all of them, before anything moves.
-    CatchUpViewsOrDrop();
 
     bool lInPlace = true;
     for (int i = 0; i < GetSubConnectCount(); ++i)
@@ -1647,7 +1509,7 @@ bool EkzConnectionPoint::InternalMoveSrcBefore(int pIndex, int pBeforeIndex)
         lInPlace = lStillInPlace();
         if (!lInPlace)
             break;
-        EkzConnectionPoint* lView = ViewAt(i);
+        EkzConnectionPoint* lView = GetSubConnect(i);
         int lViewIndex = -1;
         int lViewBefore = 0;
         MapMoveIntoView(*this, *lView, pIndex, pBeforeIndex, lViewIndex, lViewBefore);
@@ -1664,7 +1526,7 @@ bool EkzConnectionPoint::InternalMoveSrcBefore(int pIndex, int pBeforeIndex)
         // Views already moved are brought back in step with this point's actual order.
         for (int i = 0; i < GetSubConnectCount(); ++i)
         {
-            EkzConnectionPoint* lView = ViewAt(i);
+            EkzConnectionPoint* lView = GetSubConnect(i);
             if (lView->IsSubConnectPoint() && lView->GetOwner() == this)
                 SubConnectFill(lView);
         }

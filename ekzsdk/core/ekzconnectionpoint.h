@@ -61,10 +61,7 @@ public:
     {
         eAcceptsSources = 1,
         eAcceptsDestinations = 2,
-        eCacheOwned = 16,
-        // A cache view that takes in the links placed past what it has seen of its owner's lists
-        // only when it is next read.
-        eDeferred = 32
+        eCacheOwned = 16
     };
 
     enum EEvent
@@ -355,9 +352,6 @@ public:
     // Filtered views.
     EkzConnectionPoint* SubConnectGetOrCreate(EkzConnectionPointFilter* pFilter);
     EkzConnectionPoint* SubConnectFind(EkzConnectionPointFilter* pFilter);
-    // The view of the filter, made if need be and up to date. A view made here is read only
-    // through this call: links appended here meanwhile cost it nothing until then.
-    EkzConnectionPoint* SubConnectRead(EkzConnectionPointFilter* pFilter);
     void SubConnectFill(EkzConnectionPoint* pConnect);
     void SubConnectAdd(EkzConnectionPoint* pConnect);
     void SubConnectRemove(EkzConnectionPoint* pConnect);
@@ -393,23 +387,12 @@ private:
         // The ends holding a one-way link from this point, once per link: such a link is listed
         // at its destination only, and must still leave it when this point goes.
         EkzArray<EkzConnectionPoint*> mOneWayDsts;
-        // Of a deferred view: how many of the owner's first sources and destinations it mirrors.
-        int mSrcSeen = 0;
-        int mDstSeen = 0;
     };
     // Throws out of memory, changing nothing.
     Extra& MakeExtra();
     void SubListAdd(EkzConnectionPoint* pView);
     void SubListRemove(EkzConnectionPoint* pView);
     void OneWayDstRemove(EkzConnectionPoint* pDst);
-    EkzConnectionPoint* ViewAt(int pIndex) const { return mExtra->mSubConnectList.GetAt(pIndex); }
-    static bool IsDeferred(const EkzConnectionPoint* pView) { return (pView->mFlags & eDeferred) != 0; }
-    // Takes into a deferred view the links it has not seen; out of memory it keeps what it took.
-    void CatchUp(EkzConnectionPoint* pView) const;
-    // Every deferred view caught up; one that cannot be, for want of memory, is dropped.
-    void CatchUpViewsOrDrop();
-    void DropView(EkzConnectionPoint* pView);
-    EkzConnectionPoint* MakeView(EkzConnectionPointFilter* pFilter, bool pDeferred);
 
     void DetachFromOwner();
     // Takes out of pDst the one-way links from this point that a disconnection could not remove.

@@ -51,7 +51,7 @@ EkzConnectionPoint* ListedPoint(EkzPropertyPage* pPage, int pId, EkzConnectionPo
     if (!lConnect)
         return nullptr;
     EkzConnectionPoint* lPoint = lConnect->GetConnectionPoint();
-    return pFilter ? lPoint->SubConnectRead(pFilter) : lPoint;
+    return pFilter ? lPoint->SubConnectGetOrCreate(pFilter) : lPoint;
 }
 } // namespace
 

@@ -1,9 +1,14 @@
 #include "ekzsdk/core/ekzconnectionpoint.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -92,7 +97,7 @@ struct Hub
 
 // Appends, insertions in front, cuts and moves in a random order, the view read at random
 // moments: whenever read it lists the accepted links of both sides in the hub's own order.
-TEST(DeferredConnectionPointView, ReadAfterAnyInterleavingOfLinksCutsAndMovesMatchesTheHub)
+TEST(FilteredConnectionPointView, ReadAfterAnyInterleavingOfLinksCutsAndMovesMatchesTheHub)
 {
     for (const unsigned lSeed : {1u, 2u, 3u, 4u})
     {
@@ -130,7 +135,7 @@ TEST(DeferredConnectionPointView, ReadAfterAnyInterleavingOfLinksCutsAndMovesMat
                 break;
             default:
             {
-                const CP* lView = lCenter.SubConnectRead(lHub.mFilter.get());
+                const CP* lView = lCenter.SubConnectGetOrCreate(lHub.mFilter.get());
                 ASSERT_NE(lView, nullptr);
                 ASSERT_EQ(Sources(*lView), Kept(Sources(lCenter), *lHub.mFilter)) << lStep;
                 ASSERT_EQ(Destinations(*lView), Kept(Destinations(lCenter), *lHub.mFilter)) << lStep;
@@ -142,13 +147,13 @@ TEST(DeferredConnectionPointView, ReadAfterAnyInterleavingOfLinksCutsAndMovesMat
     }
 }
 
-// A view handed out for keeping follows every link from then on, also those its reads deferred.
-TEST(DeferredConnectionPointView, ViewKeptByACallerFollowsEveryLinkAgain)
+// A view asked for twice is one view, and it follows every link made after it.
+TEST(FilteredConnectionPointView, ViewAskedForTwiceIsOneAndFollowsLaterLinks)
 {
     Hub lHub(6);
     CP& lCenter = *lHub.mHub;
     lCenter.ConnectSrc(lHub.At(0), EkzConnection::eDefault);
-    CP* lRead = lCenter.SubConnectRead(lHub.mFilter.get());
+    CP* lRead = lCenter.SubConnectGetOrCreate(lHub.mFilter.get());
     lCenter.ConnectSrc(lHub.At(1), EkzConnection::eDefault);
     lCenter.ConnectSrc(lHub.At(2), EkzConnection::eDefault);
 
@@ -161,24 +166,62 @@ TEST(DeferredConnectionPointView, ViewKeptByACallerFollowsEveryLinkAgain)
     EXPECT_EQ(lCenter.GetSubConnect(0), lKept);
 }
 
-// A hub emptied while its view lags behind: cuts of links the view never took in cost it
-// nothing, and the view reads empty; links made again are listed in their new order.
-TEST(DeferredConnectionPointView, CutsOfLinksNotYetTakenInLeaveTheViewInStep)
+// A hub with a view read early, then linked on and emptied: the view reads only what the
+// hub still holds, and links made again are listed in their new order.
+TEST(FilteredConnectionPointView, CutsAfterAnEarlyReadLeaveTheViewInStep)
 {
     Hub lHub(8);
     CP& lCenter = *lHub.mHub;
     lCenter.ConnectSrc(lHub.At(0), EkzConnection::eDefault);
-    ASSERT_EQ(Sources(*lCenter.SubConnectRead(lHub.mFilter.get())), (std::vector<CP*>{lHub.At(0)}));
+    ASSERT_EQ(Sources(*lCenter.SubConnectGetOrCreate(lHub.mFilter.get())), (std::vector<CP*>{lHub.At(0)}));
     for (int i = 1; i < 8; ++i)
         lCenter.ConnectSrc(lHub.At(i), EkzConnection::eDefault);
-    // From the end, then the front: within and past what the view has seen.
+    // From the end, then the front.
     for (int i = 7; i >= 4; --i)
         lCenter.DisconnectSrc(lHub.At(i));
     lCenter.DisconnectSrc(lHub.At(0));
-    EXPECT_EQ(Sources(*lCenter.SubConnectRead(lHub.mFilter.get())), (std::vector<CP*>{lHub.At(2)}));
+    EXPECT_EQ(Sources(*lCenter.SubConnectGetOrCreate(lHub.mFilter.get())), (std::vector<CP*>{lHub.At(2)}));
     lCenter.DisconnectAllSrc();
-    EXPECT_EQ(lCenter.SubConnectRead(lHub.mFilter.get())->GetSrcCount(), 0);
+    EXPECT_EQ(lCenter.SubConnectGetOrCreate(lHub.mFilter.get())->GetSrcCount(), 0);
     lCenter.ConnectSrc(lHub.At(6), EkzConnection::eDefault);
     CP::ConnectAt(lHub.At(4), -1, &lCenter, 0, EkzConnection::eDefault);
-    EXPECT_EQ(Sources(*lCenter.SubConnectRead(lHub.mFilter.get())), (std::vector<CP*>{lHub.At(4), lHub.At(6)}));
+    EXPECT_EQ(Sources(*lCenter.SubConnectGetOrCreate(lHub.mFilter.get())), (std::vector<CP*>{lHub.At(4), lHub.At(6)}));
+}
+
+// Once a filtered view exists, reading it is only reading: threads counting a scene's nodes side by
+// side, after more nodes joined it, all see the same count and leave the view whole.
+TEST(FilteredConnectionPointView, CountsReadSideBySideAfterMoreLinksAgree)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzNode* lHolder = EkzNode::Create(lScene, "holder");
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
+    int lWrong = 0;
+    int lExpected = 0;
+    for (int lRound = 0; lRound < 10; ++lRound)
+    {
+        ASSERT_EQ(lHolder->RootProperty.GetSrcObjectCount(lNodes), lExpected);
+        for (int i = 0; i < 2000; ++i, ++lExpected)
+            lHolder->RootProperty.ConnectSrcObject(EkzNode::Create(lScene, "n"));
+        const int kThreads = 4;
+        std::atomic<int> lReady{0};
+        std::vector<int> lCounts(kThreads, -1);
+        std::vector<std::thread> lThreads;
+        const EkzNode* lReader = lHolder;
+        for (int t = 0; t < kThreads; ++t)
+            lThreads.emplace_back([&, t] {
+                ++lReady;
+                while (lReady.load() < kThreads)
+                {
+                }
+                lCounts[static_cast<size_t>(t)] = lReader->RootProperty.GetSrcObjectCount(lNodes);
+            });
+        for (std::thread& lThread : lThreads)
+            lThread.join();
+        for (int lCount : lCounts)
+            lWrong += lCount != lExpected;
+    }
+    EXPECT_EQ(lWrong, 0);
+    EXPECT_EQ(lHolder->RootProperty.GetSrcObjectCount(lNodes), lExpected);
+    lManager->Destroy();
 }

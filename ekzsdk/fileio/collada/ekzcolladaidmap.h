@@ -55,6 +55,19 @@ public:
         Place(lHash, static_cast<std::uint32_t>(mRecords.size() - 1));
         return mRecords.back().mValue;
     }
+    // The same for a text read in place: only an absent id's record copies it.
+    T& Take(const char* pID)
+    {
+        const std::uint32_t lHash = HashOf(pID);
+        if (Record* lRecord = Find(pID, lHash))
+            return lRecord->mValue;
+        if ((mRecords.size() + 1) * 2 > mSlots.size())
+            Grow();
+        mRecords.emplace_back(EkzString());
+        mRecords.back().mID = pID;
+        Place(lHash, static_cast<std::uint32_t>(mRecords.size() - 1));
+        return mRecords.back().mValue;
+    }
     Record* Find(const EkzString& pID) { return Find(pID.Buffer(), HashOf(pID.Buffer())); }
     const Record* Find(const EkzString& pID) const
     {

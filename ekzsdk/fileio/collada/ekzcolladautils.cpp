@@ -277,6 +277,16 @@ bool DAE_IsOneOf(const EkzString& pText, std::initializer_list<const char*> pLis
     return false;
 }
 
+bool DAE_IsOneOf(const char* pText, std::initializer_list<const char*> pList)
+{
+    if (!pText)
+        pText = "";
+    for (const char* lItem : pList)
+        if (std::strcmp(pText, lItem) == 0)
+            return true;
+    return false;
+}
+
 template <class T> void DAE_GetElementContent(const xmlNode* pElement, T& pValue)
 {
     if (!pElement)
@@ -419,6 +429,68 @@ DAE_AttributeText::DAE_AttributeText(const xmlNode* pElement, const char* pAttri
         mCopy = DAE_GetElementAttributeValue(pElement, pAttribute);
 }
 
+DAE_AttributeTexts::DAE_AttributeTexts(const xmlNode* pElement, std::initializer_list<const char*> pAttributes)
+{
+    const int lCount = std::min(static_cast<int>(pAttributes.size()), kMost);
+    const char* const* lNames = pAttributes.begin();
+    bool lDone[kMost] = {};
+    bool lNamed[kMost] = {};
+    for (int i = 0; i < kMost; ++i)
+        mText[i] = nullptr;
+    if (pElement && pElement->type == XML_ELEMENT_NODE)
+    {
+        // Each name takes the first attribute of that name outside any namespace, as a search of
+        // its own would; one that is no plain text is left to the parser.
+        for (const xmlAttr* lAttribute = pElement->properties; lAttribute; lAttribute = lAttribute->next)
+        {
+            if (!lAttribute->name)
+                continue;
+            for (int i = 0; i < lCount; ++i)
+            {
+                if (lDone[i] || !lNames[i] || lAttribute->name[0] != static_cast<xmlChar>(lNames[i][0]) ||
+                    std::strcmp(C(lAttribute->name), lNames[i]) != 0)
+                    continue;
+                lNamed[i] = true;
+                if (lAttribute->ns)
+                    continue;
+                lDone[i] = true;
+                const xmlNode* lValue = lAttribute->children;
+                if (!lValue)
+                    mText[i] = "";
+                else if (!lValue->next && (lValue->type == XML_TEXT_NODE || lValue->type == XML_CDATA_SECTION_NODE) &&
+                         lValue->content)
+                    mText[i] = C(lValue->content);
+            }
+        }
+        // With no attribute of the name in any namespace, only declarations could give it a value.
+        const bool lDeclared = pElement->doc && pElement->doc->intSubset;
+        for (int i = 0; i < lCount; ++i)
+            if (!lDone[i] && !lNamed[i] && !lDeclared && lNames[i])
+                lDone[i] = true, mText[i] = "";
+    }
+    for (int i = 0; i < kMost; ++i)
+    {
+        if (mText[i])
+            continue;
+        if (i >= lCount)
+        {
+            mText[i] = "";
+            continue;
+        }
+        // The slot stays where it is for the object's life, and so does the copy's text.
+        EkzString* lCopy = new (mCopies[i]) EkzString(DAE_GetElementAttributeValue(pElement, lNames[i]));
+        mCopied |= 1u << i;
+        mText[i] = lCopy->Buffer();
+    }
+}
+
+DAE_AttributeTexts::~DAE_AttributeTexts()
+{
+    for (int i = 0; i < kMost; ++i)
+        if (mCopied & (1u << i))
+            reinterpret_cast<EkzString*>(mCopies[i])->~EkzString();
+}
+
 EkzString DAE_GetIDFromSourceAttribute(const xmlNode* pElement)
 {
     const EkzString lSource = DAE_GetElementAttributeValue(pElement, "source");
@@ -533,29 +605,32 @@ bool DAE_CheckCompatibility(const xmlNode* pFirst, const xmlNode* pLast)
         }
         if (!lTranslate && !lRotate)
             continue;
-        const EkzString lSid = DAE_GetElementAttributeValue(lChild, "sid");
+        // The sid is only compared: it is read in place.
+        const DAE_AttributeText lSidText(lChild, "sid");
+        const char* const lSid = lSidText.Get();
         int lCategory = -1;
         if (lTranslate)
         {
-            if (DAE_IsOneOf(lSid, {"", "origin", "translate", "translation", "location"}))
+            // Most translations have no sid.
+            if (!*lSid || DAE_IsOneOf(lSid, {"origin", "translate", "translation", "location"}))
                 lCategory = 0;
-            else if (lSid == "rotatePivotTranslation")
+            else if (std::strcmp(lSid, "rotatePivotTranslation") == 0)
                 lCategory = 1;
-            else if (lSid == "rotatePivot")
+            else if (std::strcmp(lSid, "rotatePivot") == 0)
                 lCategory = 2;
-            else if (lSid == "rotatePivotInverse")
+            else if (std::strcmp(lSid, "rotatePivotInverse") == 0)
                 lCategory = 6;
-            else if (lSid == "scalePivotTranslation")
+            else if (std::strcmp(lSid, "scalePivotTranslation") == 0)
                 lCategory = 7;
-            else if (lSid == "scalePivot")
+            else if (std::strcmp(lSid, "scalePivot") == 0)
                 lCategory = 8;
-            else if (lSid == "scalePivotInverse")
+            else if (std::strcmp(lSid, "scalePivotInverse") == 0)
                 lCategory = 10;
         }
         else
         {
             // Most rotations have no sid: a plain rotation names none of the others.
-            if (lSid.IsEmpty())
+            if (!*lSid)
                 lCategory = 4;
             else if (DAE_IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"}))
                 lCategory = 3;

@@ -101,6 +101,7 @@ inline bool DAE_IsElement(const xmlNode* pNode, const char* pTag)
 }
 // Whether pText is one of pList.
 bool DAE_IsOneOf(const EkzString& pText, std::initializer_list<const char*> pList);
+bool DAE_IsOneOf(const char* pText, std::initializer_list<const char*> pList);
 // Parses the element's text into the value; unchanged without element or text.
 template <class T> void DAE_GetElementContent(const xmlNode* pElement, T& pValue);
 
@@ -142,6 +143,25 @@ public:
 private:
     const char* mText;
     EkzString mCopy;
+};
+// The texts of a few attributes of one element, each as DAE_AttributeText gives it, found in one
+// pass over the element's attributes where the tree holds them as plain text.
+class DAE_AttributeTexts
+{
+public:
+    static constexpr int kMost = 4;
+    DAE_AttributeTexts(const xmlNode* pElement, std::initializer_list<const char*> pAttributes);
+    ~DAE_AttributeTexts();
+    DAE_AttributeTexts(const DAE_AttributeTexts&) = delete;
+    DAE_AttributeTexts& operator=(const DAE_AttributeTexts&) = delete;
+    // The text of the attribute at pIndex of the list given.
+    const char* Get(int pIndex) const { return mText[pIndex]; }
+
+private:
+    const char* mText[kMost];
+    // The parser's copies, made only for the texts not held in place; bit i tells slot i's.
+    alignas(EkzString) unsigned char mCopies[kMost][sizeof(EkzString)];
+    unsigned mCopied = 0;
 };
 void DAE_AddNotificationError(EkzManager* pManager, const EkzString& pText);
 void DAE_AddNotificationWarning(EkzManager* pManager, const EkzString& pText);

@@ -19,6 +19,7 @@
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -175,13 +176,15 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
                 "Library node instances make too many nodes; the remaining instances are skipped.");
         return nullptr;
     }
-    const DAE_AttributeText lName(pNodeElement, "name");
-    EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
+    // The node's attributes are read in one pass; the sid and layer are copied only where given.
+    const DAE_AttributeTexts lAttributes(pNodeElement, {"name", "id", "sid", "layer"});
+    const char* const lName = lAttributes.Get(0);
+    EkzString lID = lAttributes.Get(1);
     // The label's buffer serves every node: most ids need no new block.
     mObjectLabel.assign("node ").append(lID.Buffer());
     SetObjectBeingRead(mObjectLabel.c_str());
-    EkzString lSid = DAE_GetElementAttributeValue(pNodeElement, "sid");
-    const EkzString lLayerName = DAE_GetElementAttributeValue(pNodeElement, "layer");
+    const char* const lSid = lAttributes.Get(2);
+    const char* const lLayerName = lAttributes.Get(3);
     // Only a node that shows one of the default views is left out; a node of that name carrying
     // anything else is content.
     if (InstancesOnlyACamera(pNodeElement) && !IsNodeExportable(lID))
@@ -195,9 +198,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
 
     EkzNode* lNode = EkzNode::Create(mScene, "");
     EkzDisplayLayer* lLayer = nullptr;
-    if (!lLayerName.IsEmpty())
+    if (*lLayerName)
     {
-        lLayer = static_cast<EkzDisplayLayer*>(GetDisplayLayer(lLayerName));
+        lLayer = static_cast<EkzDisplayLayer*>(GetDisplayLayer(EkzString(lLayerName)));
         if (lLayer)
             lLayer->AddMember(lNode);
     }
@@ -391,13 +394,13 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     if (lHolder && lHolder != lNode && !lHolder->GetNodeAttribute())
         lHolder->Destroy();
 
-    DAE_SetName(lNode, lName.Get(), lID, true);
+    DAE_SetName(lNode, lName, lID, true);
     if (!lNodeAttributed)
     {
         if (DAE_CompareAttributeValue(pNodeElement, "type", "JOINT"))
         {
             EkzSkeleton* lSkeleton = EkzSkeleton::Create(mScene, "");
-            DAE_SetName(lSkeleton, lName.Get(), lID, true);
+            DAE_SetName(lSkeleton, lName, lID, true);
             lSkeleton->SetSkeletonType(EkzSkeleton::eLimbNode);
             lNode->SetNodeAttribute(lSkeleton);
         }
@@ -407,7 +410,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     // The id and sid are not needed after: the maps take their texts.
     if (!lID.IsEmpty())
         mIDToNodeMap.Take(lID) = lNode;
-    if (!lSid.IsEmpty())
+    if (*lSid)
         mSIDToNodeMap.Take(lSid) = lNode;
     return lNode;
 }
@@ -562,7 +565,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
     // The pivot properties are refreshed from the pivots only where this walk set one; a new
     // node's untouched pivots and limits match its properties already.
     bool lPivotsSet = false;
-    auto lAnimateXYZ = [&](EkzProperty& pProperty, const EkzString& pSid) {
+    auto lAnimateXYZ = [&](EkzProperty& pProperty, const char* pSid) {
         if (!lAnimations)
             return;
         const EkzString lTarget = pID + "/" + pSid;
@@ -573,7 +576,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
     };
     // A member taken by reference keeps a block of its own for the node's life: only an
     // animation needs one.
-    auto lAddTranslation = [&](const EkzDouble3& pValue, const EkzString& pSid) {
+    auto lAddTranslation = [&](const EkzDouble3& pValue, const char* pSid) {
         const EkzDouble3 lOld = pNode->LclTranslation.Get();
         pNode->LclTranslation.Set(EkzDouble3(lOld[0] + pValue[0], lOld[1] + pValue[1], lOld[2] + pValue[2]));
         if (lAnimations)
@@ -587,7 +590,9 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
         const ETransformTag lTag = TransformTagOf(lChild);
         if (lTag == eNoTransform)
             continue;
-        const EkzString lSid = DAE_GetElementAttributeValue(lChild, "sid");
+        // The sid is mostly only compared: it is read in place.
+        const DAE_AttributeText lSidText(lChild, "sid");
+        const char* const lSid = lSidText.Get();
         if (lTag == ePerspective || lTag == eSkew)
             AddNotificationWarning(EkzString("<") + DAE_GetElementTag(lChild) + "> is not supported.");
         else if (lTag == eMatrix)
@@ -620,7 +625,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
                 continue;
             }
             // A rotation without sid is a plain one.
-            const bool lNamed = !lSid.IsEmpty();
+            const bool lNamed = *lSid != '\0';
             const bool lPre = lNamed && DAE_IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"});
             const bool lPost = lNamed && DAE_IsOneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"});
             const bool lAxis = lNamed && DAE_IsOneOf(lSid, {"rotateAxisX", "rotateAxisY", "rotateAxisZ"});
@@ -666,7 +671,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
                 lMatrix.SetS(EkzVector4(v[0], v[1], v[2]));
                 lAccumulated = lMatrix * lAccumulated;
             }
-            else if (lSid.IsEmpty() || lSid == "scale")
+            else if (!*lSid || std::strcmp(lSid, "scale") == 0)
             {
                 pNode->LclScaling.Set(v);
                 if (lAnimations)
@@ -688,19 +693,19 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
                 lAccumulated = lMatrix * lAccumulated;
             }
             // Most translations have no sid: they are no pivot's.
-            else if (lSid.IsEmpty())
+            else if (!*lSid)
                 lAddTranslation(v, lSid);
-            else if (lSid == "rotatePivot")
+            else if (std::strcmp(lSid, "rotatePivot") == 0)
                 pNode->SetRotationPivot(EkzNode::eSourcePivot, Vector(v)), lPivotsSet = true;
-            else if (lSid == "scalePivot")
+            else if (std::strcmp(lSid, "scalePivot") == 0)
                 pNode->SetScalingPivot(EkzNode::eSourcePivot, Vector(v)), lPivotsSet = true;
-            else if (lSid == "rotatePivotTranslation")
+            else if (std::strcmp(lSid, "rotatePivotTranslation") == 0)
                 pNode->SetRotationOffset(EkzNode::eSourcePivot, Vector(v)), lPivotsSet = true;
-            else if (lSid == "scalePivotTranslation")
+            else if (std::strcmp(lSid, "scalePivotTranslation") == 0)
                 pNode->SetScalingOffset(EkzNode::eSourcePivot, Vector(v)), lPivotsSet = true;
-            else if (lSid == "rotatePivotInverse" || lSid == "scalePivotInverse")
+            else if (std::strcmp(lSid, "rotatePivotInverse") == 0 || std::strcmp(lSid, "scalePivotInverse") == 0)
                 continue;
-            else if (lSid == "origin")
+            else if (std::strcmp(lSid, "origin") == 0)
             {
                 const EkzDouble3 lOld = pNode->LclTranslation.Get();
                 pNode->LclTranslation.Set(EkzDouble3(lOld[0] + v[0], lOld[1] + v[1], lOld[2] + v[2]));

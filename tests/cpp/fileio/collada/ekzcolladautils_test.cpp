@@ -418,6 +418,37 @@ TEST(ColladaElementTest, AttributesAreReadAsTheParserGivesThemDeclaredDefaultsIn
     EXPECT_STREQ(lID.Buffer(), "longer");
 }
 
+TEST(ColladaElementTest, AttributesReadInOnePassAreTheOnesEachReadAloneGives)
+{
+    // Declared defaults, entity references, empty values, names sharing a first letter, and a
+    // namespaced attribute of the same name before or instead of the plain one.
+    Fragment lDeclared("<!DOCTYPE root [<!ATTLIST node layer CDATA \"L1\"><!ENTITY e \"x\">]>"
+                       "<root><node id=\"a\" name=\"&e;y\"/><node sid=\"\" layer=\"\" id=\"&e;\"/></root>");
+    Fragment lPlain("<root xmlns:q=\"urn:q\"><node q:sid=\"ns\" sid=\"plain\" s=\"short\" si=\"mid\"/>"
+                    "<node q:id=\"ns\" name=\"n\"/><node/></root>");
+    std::vector<const xmlNode*> lElements{nullptr};
+    for (const Fragment* lDoc : {&lDeclared, &lPlain})
+        for (xmlNode* lNode = DAE_FindChildElementByTag(lDoc->Root(), "node"); lNode;
+             lNode = DAE_FindChildElementByTag(lDoc->Root(), "node", lNode))
+            lElements.push_back(lNode);
+    ASSERT_EQ(lElements.size(), 6u);
+    for (const xmlNode* lElement : lElements)
+    {
+        const DAE_AttributeTexts lNode(lElement, {"name", "id", "sid", "layer"});
+        const DAE_AttributeTexts lShared(lElement, {"si", "s", "sid"});
+        const char* const kNode[] = {"name", "id", "sid", "layer"};
+        const char* const kShared[] = {"si", "s", "sid"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_STREQ(lNode.Get(i), DAE_AttributeText(lElement, kNode[i]).Get()) << kNode[i];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_STREQ(lShared.Get(i), DAE_AttributeText(lElement, kShared[i]).Get()) << kShared[i];
+        EXPECT_STREQ(lShared.Get(3), "");
+    }
+    EXPECT_STREQ(DAE_AttributeTexts(lElements[1], {"name", "layer"}).Get(1), "L1");
+    EXPECT_STREQ(DAE_AttributeTexts(lElements[1], {"name", "layer"}).Get(0), "xy");
+    EXPECT_STREQ(DAE_AttributeTexts(lElements[3], {"sid", "id"}).Get(0), "plain");
+}
+
 TEST(ColladaElementTest, TransformCompatibilityCountsEachCategory)
 {
     const struct

@@ -28,6 +28,7 @@
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
+#include "ekzsdk/scene/geometry/internal/ekzunchangingsets.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 
 namespace
@@ -496,8 +497,10 @@ void EkzNode::Construct(const EkzObject* pFrom)
         mShadingMode = eLightShading;
         return;
     }
-    Reset();
-    SetVisibility(true);
+    // The pivot sets are made default and in the reference state; the shared default record
+    // is not written, so that nodes made on several threads touch nothing in common.
+    static thread_local EkzUnchangingSets tVisibility;
+    EkzSetUnlessUnchanging(*this, tVisibility, [this] { SetVisibility(true); });
     mShadingMode = eLightShading;
     // The transform's limits mirror the limit properties, whose scaling maximum is one.
     mTransform.SetScalingLimitsMax(ScalingMax.Get());

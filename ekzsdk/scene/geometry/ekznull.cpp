@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/scene/geometry/internal/ekzunchangingsets.h"
 
 EkzClassId EkzNull::ClassId;
 
@@ -41,7 +42,10 @@ void EkzNull::Construct(const EkzObject* pFrom)
 {
     EkzNodeAttribute::Construct(pFrom);
     if (!pFrom)
-        Reset();
+    {
+        static thread_local EkzUnchangingSets tReset;
+        EkzSetUnlessUnchanging(*this, tReset, [this] { Reset(); });
+    }
 }
 
 void EkzNull::ConstructProperties(bool pForceSet)

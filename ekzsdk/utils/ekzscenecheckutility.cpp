@@ -99,11 +99,6 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
     const bool lShapes = (pMode & eCheckShape) != 0;
     const bool lSelections = (pMode & eSelectionNode) != 0;
     EkzArray<EkzObject*> lKinds[3];
-    // The scene's objects are counted in the same walk, and counted again only once its sources
-    // have changed: the count never needs the scene's filtered view of its objects.
-    const EkzPropertyHandle& lRootHandle = mScene->RootProperty.GetPropertyHandle();
-    const EkzUInt64 lStamp = lRootHandle.GetSrcStamp();
-    int lListed = 0;
     {
         EkzArray<EkzObject*> lObjects;
         mScene->RootProperty.AppendSrcObjectsUnread(lObjects);
@@ -112,7 +107,6 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
             const EkzClassId lClass = lObjects[i]->GetRuntimeClassId();
             if (!lClass.Is(EkzObject::ClassId))
                 continue;
-            ++lListed;
             if ((pMode & eCheckGeometryData) && lClass.Is(EkzGeometry::ClassId))
                 lKinds[0].Add(lObjects[i]);
             if (lShapes && lClass.Is(EkzShape::ClassId))
@@ -121,8 +115,7 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
                 lKinds[2].Add(lObjects[i]);
         }
     }
-    const auto lCountChanged = [&]()
-    { return lRootHandle.GetSrcStamp() != lStamp && mScene->RootProperty.GetSrcObjectCount() != lListed; };
+    const int lListed = mScene->RootProperty.GetSrcObjectCount();
     if (pMode & eCheckGeometryData)
     {
         const EkzArray<EkzObject*>& lGeometries = lKinds[0];
@@ -148,13 +141,13 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
     }
     if (lShapes)
     {
-        if (lCountChanged())
+        if (mScene->RootProperty.GetSrcObjectCount() != lListed)
             lKinds[1] = SceneObjects(*mScene, EkzShape::ClassId);
         lResult = ShapeHaveInvalidData(lKinds[1]) || lResult;
     }
     if (lSelections)
     {
-        if (lCountChanged())
+        if (mScene->RootProperty.GetSrcObjectCount() != lListed)
             lKinds[2] = SceneObjects(*mScene, EkzSelectionNode::ClassId);
         lResult = SelectionNodeHaveInvalidData(lKinds[2]) || lResult;
     }

@@ -518,11 +518,10 @@ private:
     void NoteAssigned() const;
     // Whether a member of a fresh owner could be bound to (pPage, pId) without a held entry.
     // Then BoundWord tells which 16 bits of the member (their distance from it) bind it to pId
-    // and what they take, and BindAt writes them in the member of another owner: the id, or
-    // for a member whose id is its class's the word, the id coming from the owner's table.
+    // and what they take: the id, or for a member whose id is its class's the word, the id
+    // coming from the owner's table.
     static bool CanBind(bool pOnPage, int pId) { return pOnPage && pId >= 0 && pId < kHeld; }
     inline void BoundWord(int pId, std::ptrdiff_t& pAt, EkzUInt16& pWord) const;
-    static void BindAt(char* pAt, EkzUInt16 pWord) { *reinterpret_cast<EkzUInt16*>(pAt) = pWord; }
     bool HasClassId() const { return (GetWord() & kClassIds) != 0; }
 };
 

@@ -667,11 +667,6 @@ bool EkzTypeCopy(void* pDst, EEkzType pDstType, const void* pSrc, EEkzType pSrcT
     case eEkzBool:
     {
         bool lValue;
-        if (lSrc == eEkzBool)
-        {
-            Store<EkzUInt8>(pDst, Load<EkzUInt8>(pSrc));
-            return true;
-        }
         if (lSrc == eEkzString)
             EkzTypeCopyStr(lValue, *static_cast<const EkzString*>(pSrc));
         else if (lSrc == eEkzFloat || lSrc == eEkzDouble)
@@ -682,9 +677,7 @@ bool EkzTypeCopy(void* pDst, EEkzType pDstType, const void* pSrc, EEkzType pSrcT
         return true;
     }
     case eEkzHalfFloat:
-        Store<EkzUInt16>(pDst, lSrc == eEkzHalfFloat
-                                   ? Load<EkzUInt16>(pSrc)
-                                   : EkzHalfFloat(ScalarAsFloat(pSrc, lSrc)).internal_value());
+        Store<EkzUInt16>(pDst, EkzHalfFloat(ScalarAsFloat(pSrc, lSrc)).internal_value());
         return true;
     case eEkzFloat:
         Store<float>(pDst, ScalarAsFloat(pSrc, lSrc));

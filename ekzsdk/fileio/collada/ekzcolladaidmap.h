@@ -31,42 +31,18 @@ public:
     // An absent id gets a record with a value-initialised value.
     T& operator[](const EkzString& pID)
     {
-        const std::uint32_t lHash = HashOf(pID.Buffer());
-        if (Record* lRecord = Find(pID.Buffer(), lHash))
-            return lRecord->mValue;
-        // Grown at half full: probes stay short.
-        if ((mRecords.size() + 1) * 2 > mSlots.size())
-            Grow();
-        mRecords.emplace_back(pID);
-        Place(lHash, static_cast<std::uint32_t>(mRecords.size() - 1));
-        return mRecords.back().mValue;
+        return Enter(pID.Buffer(), [&](EkzString& pRecordID) { pRecordID = pID; });
     }
     // The same, an absent id's record taking pID's text and leaving pID empty; a present id
     // leaves pID as it is.
     T& Take(EkzString& pID)
     {
-        const std::uint32_t lHash = HashOf(pID.Buffer());
-        if (Record* lRecord = Find(pID.Buffer(), lHash))
-            return lRecord->mValue;
-        if ((mRecords.size() + 1) * 2 > mSlots.size())
-            Grow();
-        mRecords.emplace_back(EkzString());
-        mRecords.back().mID.Swap(pID);
-        Place(lHash, static_cast<std::uint32_t>(mRecords.size() - 1));
-        return mRecords.back().mValue;
+        return Enter(pID.Buffer(), [&](EkzString& pRecordID) { pRecordID.Swap(pID); });
     }
     // The same for a text read in place: only an absent id's record copies it.
     T& Take(const char* pID)
     {
-        const std::uint32_t lHash = HashOf(pID);
-        if (Record* lRecord = Find(pID, lHash))
-            return lRecord->mValue;
-        if ((mRecords.size() + 1) * 2 > mSlots.size())
-            Grow();
-        mRecords.emplace_back(EkzString());
-        mRecords.back().mID = pID;
-        Place(lHash, static_cast<std::uint32_t>(mRecords.size() - 1));
-        return mRecords.back().mValue;
+        return Enter(pID, [&](EkzString& pRecordID) { pRecordID = pID; });
     }
     Record* Find(const EkzString& pID) { return Find(pID.Buffer(), HashOf(pID.Buffer())); }
     const Record* Find(const EkzString& pID) const
@@ -82,6 +58,21 @@ public:
     }
 
 private:
+    // The record of pID, a new one given its id by pName when absent.
+    template <class Name> T& Enter(const char* pID, Name pName)
+    {
+        const std::uint32_t lHash = HashOf(pID);
+        if (Record* lRecord = Find(pID, lHash))
+            return lRecord->mValue;
+        // Grown at half full: probes stay short.
+        if ((mRecords.size() + 1) * 2 > mSlots.size())
+            Grow();
+        mRecords.emplace_back(EkzString());
+        pName(mRecords.back().mID);
+        Place(lHash, static_cast<std::uint32_t>(mRecords.size() - 1));
+        return mRecords.back().mValue;
+    }
+
     // A used slot holds the record's index plus one; zero is free.
     struct Slot
     {

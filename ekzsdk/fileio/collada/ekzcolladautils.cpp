@@ -56,6 +56,19 @@ inline bool IsDigit(char pChar)
     return pChar >= '0' && pChar <= '9';
 }
 
+// The text of an attribute in place: "" when it has no text, null unless it is one piece of
+// plain text (entity references take the parser's way).
+const char* PlainValueInPlace(const xmlAttr* pAttribute)
+{
+    const xmlNode* lValue = pAttribute->children;
+    if (!lValue)
+        return "";
+    if (!lValue->next && (lValue->type == XML_TEXT_NODE || lValue->type == XML_CDATA_SECTION_NODE) &&
+        lValue->content)
+        return C(lValue->content);
+    return nullptr;
+}
+
 // The attribute's text, or null; the caller frees it.
 // An attribute of plain text, read in place as the parser's copy would read it: "" when it has no
 // text, null when it is missing or holds entity references (declared defaults and entities take
@@ -76,13 +89,7 @@ const char* AttributeTextInPlace(const xmlNode* pElement, const char* pAttribute
             lNamed = true;
             if (lAttribute->ns)
                 continue;
-            const xmlNode* lValue = lAttribute->children;
-            if (!lValue)
-                return "";
-            if (!lValue->next && (lValue->type == XML_TEXT_NODE || lValue->type == XML_CDATA_SECTION_NODE) &&
-                lValue->content)
-                return C(lValue->content);
-            break;
+            return PlainValueInPlace(lAttribute);
         }
         // With no attribute of the name in any namespace, only declarations could give it a
         // value, and a document without them needs no second search.
@@ -454,12 +461,7 @@ DAE_AttributeTexts::DAE_AttributeTexts(const xmlNode* pElement, std::initializer
                 if (lAttribute->ns)
                     continue;
                 lDone[i] = true;
-                const xmlNode* lValue = lAttribute->children;
-                if (!lValue)
-                    mText[i] = "";
-                else if (!lValue->next && (lValue->type == XML_TEXT_NODE || lValue->type == XML_CDATA_SECTION_NODE) &&
-                         lValue->content)
-                    mText[i] = C(lValue->content);
+                mText[i] = PlainValueInPlace(lAttribute);
             }
         }
         // With no attribute of the name in any namespace, only declarations could give it a value.

@@ -91,6 +91,13 @@ inline EkzUInt64 LoadBits(const EkzUInt8* pData, int pWidth, bool pByteSwap)
     return lValue;
 }
 
+// The byte length an array value's header (after its type byte) gives its elements.
+inline EkzUInt64 ArrayLength(const EkzUInt8* pHeader, bool pByteSwap)
+{
+    return LoadBits(pHeader + 8, 4, pByteSwap) | (LoadBits(pHeader + 5, 2, pByteSwap) << 32) |
+           (static_cast<EkzUInt64>(pHeader[7]) << 48);
+}
+
 // SizeOf, inlined where values are walked.
 inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize)
 {
@@ -123,9 +130,7 @@ inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwa
         const EkzUInt64 lHeader = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize);
         if (lLeft < lHeader)
             return false;
-        const EkzUInt8* lBytes = pData + 1;
-        const EkzUInt64 lLength = LoadBits(lBytes + 8, 4, pByteSwap) | (LoadBits(lBytes + 5, 2, pByteSwap) << 32) |
-                                  (static_cast<EkzUInt64>(lBytes[7]) << 48);
+        const EkzUInt64 lLength = ArrayLength(pData + 1, pByteSwap);
         if (lLength > lLeft - lHeader)
             return false;
         lPayload = lHeader + lLength;
@@ -249,8 +254,7 @@ bool EkzIOValueCursor::Next(EkzIOValue& pValue)
         pValue.mWidth = lElement;
         pValue.mCount = static_cast<EkzUInt32>(LoadNumber(lBytes, 4));
         pValue.mEncoding = lBytes[4];
-        const EkzUInt64 lLength = LoadNumber(lBytes + 8, 4) | (LoadNumber(lBytes + 5, 2) << 32) |
-                                  (static_cast<EkzUInt64>(lBytes[7]) << 48);
+        const EkzUInt64 lLength = ArrayLength(lBytes, mByteSwap);
         if (pValue.mEncoding != 0 && pValue.mEncoding != 1)
             pValue.mDamaged = true;
         if (pValue.mEncoding == 0 &&
@@ -360,9 +364,7 @@ void EkzIOValueCursor::FindValidStarts(const EkzUInt8* pData, int pCount, bool p
         if (lType == EkzIOInternalImpl::kTypeString || lType == EkzIOInternalImpl::kTypeRaw)
             lSize = 4 + LoadBits(lValue + 1, 4, pByteSwap);
         else if (lSize == 0)
-            lSize = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize) +
-                    (LoadBits(lValue + 9, 4, pByteSwap) | (LoadBits(lValue + 6, 2, pByteSwap) << 32) |
-                     (static_cast<EkzUInt64>(lValue[8]) << 48));
+            lSize = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize) + ArrayLength(lValue + 1, pByteSwap);
         pStarts[i] = static_cast<EkzInt32>(lStart + 1);
         lStart += 1 + lSize;
     }

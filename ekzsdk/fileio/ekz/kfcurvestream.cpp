@@ -352,8 +352,10 @@ bool KFCurve::EkzStore(EkzIO* pIO, bool pOnlyDefaults, bool pColor, EkzStoreVers
         }
         else
             EkzStorePriKeyAndAttrArrays(pIO, pVersion);
-        WriteExtrapolation(pIO, "Pre-Extrapolation", mPreExtrapolation, GetPreExtrapolationCount(), pVersion);
-        WriteExtrapolation(pIO, "Post-Extrapolation", mPostExtrapolation, GetPostExtrapolationCount(), pVersion);
+        WriteExtrapolation(pIO, "Pre-Extrapolation", GetPreExtrapolation(), GetPreExtrapolationCount(),
+                           pVersion);
+        WriteExtrapolation(pIO, "Post-Extrapolation", GetPostExtrapolation(), GetPostExtrapolationCount(),
+                           pVersion);
     }
     if (pColor)
     {

@@ -171,19 +171,20 @@ struct KFCurve::Extras
 
     EkzArray<Listener> mListeners;
     float mColor[3] = {kWhite[0], kWhite[1], kWhite[2]};
+    int mPreExtrapolation = KFCURVE_EXTRAPOLATION_CONSTANT;
+    int mPostExtrapolation = KFCURVE_EXTRAPOLATION_CONSTANT;
     int mPreExtrapolationCount = 0;
     int mPostExtrapolationCount = 0;
     int mWasData = 0;
 };
 
 // The record takes the heap chunk below the one its fields would otherwise round up to.
-static_assert(sizeof(void*) != 8 || sizeof(KFCurve) <= 104, "the curve record grew past 104 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(KFCurve) <= 88, "the curve record grew past 88 bytes");
 
 KFCurve::KFCurve()
     : mValue(0.0f), mUpdateId(0), mFlags(eCallbackEnabled | eOptimizeEnabled), mOptimizeThreshold(16),
       mModifyNesting(0), mKeyCount(0), mBlockTable(nullptr), mOwnEntry(nullptr), mKeyCapacity(0), mSlotEnd(0),
-      mPreExtrapolation(1), mPostExtrapolation(1), mLastSearchIndex(0), mCandidateValue(0.0f),
-      mCandidateTime(EKZSDK_TIME_INFINITE), mExtras(nullptr)
+      mLastSearchIndex(0), mCandidateValue(0.0f), mCandidateTime(EKZSDK_TIME_INFINITE), mExtras(nullptr)
 {
     gsTimeEpsilon.SetSecondDouble(1e-5);
 }
@@ -254,9 +255,15 @@ void KFCurve::SetValue(float pValue)
     CallbackAddEvent(KFCurveEvent::eEventCurveValue, -1);
 }
 
+int KFCurve::GetPreExtrapolation() const
+{
+    return mExtras ? mExtras->mPreExtrapolation : KFCURVE_EXTRAPOLATION_CONSTANT;
+}
+
 void KFCurve::SetPreExtrapolation(int pType)
 {
-    mPreExtrapolation = pType;
+    if (pType != KFCURVE_EXTRAPOLATION_CONSTANT || mExtras)
+        EditExtras().mPreExtrapolation = pType;
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
 }
 
@@ -272,9 +279,15 @@ void KFCurve::SetPreExtrapolationCount(int pCount)
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
 }
 
+int KFCurve::GetPostExtrapolation() const
+{
+    return mExtras ? mExtras->mPostExtrapolation : KFCURVE_EXTRAPOLATION_CONSTANT;
+}
+
 void KFCurve::SetPostExtrapolation(int pType)
 {
-    mPostExtrapolation = pType;
+    if (pType != KFCURVE_EXTRAPOLATION_CONSTANT || mExtras)
+        EditExtras().mPostExtrapolation = pType;
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
 }
 
@@ -812,13 +825,16 @@ void KFCurve::CopySettingsFrom(const KFCurve& pSource)
     SetWasData(pSource.GetWasData());
     mCandidateTime = pSource.mCandidateTime;
     mCandidateValue = pSource.mCandidateValue;
-    mPreExtrapolation = pSource.mPreExtrapolation;
-    mPostExtrapolation = pSource.mPostExtrapolation;
+    const int lPre = pSource.GetPreExtrapolation();
+    const int lPost = pSource.GetPostExtrapolation();
     const int lPreCount = pSource.GetPreExtrapolationCount();
     const int lPostCount = pSource.GetPostExtrapolationCount();
-    if (lPreCount != 0 || lPostCount != 0 || mExtras)
+    if (lPre != KFCURVE_EXTRAPOLATION_CONSTANT || lPost != KFCURVE_EXTRAPOLATION_CONSTANT || lPreCount != 0 ||
+        lPostCount != 0 || mExtras)
     {
         Extras& lExtras = EditExtras();
+        lExtras.mPreExtrapolation = lPre;
+        lExtras.mPostExtrapolation = lPost;
         lExtras.mPreExtrapolationCount = lPreCount;
         lExtras.mPostExtrapolationCount = lPostCount;
     }

@@ -201,7 +201,7 @@ public:
     };
 
     KFCurve();
-    virtual ~KFCurve();
+    ~KFCurve();
     KFCurve(const KFCurve&) = delete;
     KFCurve& operator=(const KFCurve&) = delete;
 
@@ -225,11 +225,11 @@ public:
     void SetColor(const float* pRgb);
     float GetValue() const { return mValue; }
     void SetValue(float pValue);
-    int GetPreExtrapolation() const { return mPreExtrapolation; }
+    int GetPreExtrapolation() const;
     void SetPreExtrapolation(int pType);
     int GetPreExtrapolationCount() const;
     void SetPreExtrapolationCount(int pCount);
-    int GetPostExtrapolation() const { return mPostExtrapolation; }
+    int GetPostExtrapolation() const;
     void SetPostExtrapolation(int pType);
     int GetPostExtrapolationCount() const;
     void SetPostExtrapolationCount(int pCount);
@@ -547,14 +547,15 @@ private:
     void CopySettingsFrom(const KFCurve& pSource);
     void DeliverEvent();
     void ReleaseStorage();
-    // What few curves have: listeners, a colour of their own, repetition counts and the
-    // was-data word other than zero.
+    // What few curves have: listeners, a colour of their own, an extrapolation other than
+    // constant or repetition counts, and the was-data word other than zero.
     struct Extras;
     Extras& EditExtras();
     // The colour, without making room for one.
     const float* ReadColor() const;
 
-    // Without padding: a record of 104 bytes takes a 112-byte heap chunk.
+    // Without padding and without a table of virtual functions: a record of 88 bytes lets an
+    // animation curve that holds it in place fit the heap chunk below the one it would take.
     float mValue;
     EkzUInt32 mUpdateId;
     int mFlags;
@@ -569,8 +570,6 @@ private:
     // Slots held: the first block's room while it is the only one, else whole blocks; the
     // last block follows from it.
     int mSlotEnd;
-    int mPreExtrapolation;
-    int mPostExtrapolation;
     int mLastSearchIndex;
     float mCandidateValue;
     EkzTime mCandidateTime;

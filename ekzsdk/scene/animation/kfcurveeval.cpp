@@ -207,9 +207,11 @@ double KFCurve::KeyFindAll(EkzTime pTime, int* pHint)
     if (pTime >= lFirst && pTime <= lLast)
         return KeyFind(pTime, pHint);
     const Wide lPeriod = static_cast<Wide>(lLast.Get()) - lFirst.Get();
+    const int lPreType = GetPreExtrapolation();
+    const int lPostType = GetPostExtrapolation();
     if (pTime < lFirst)
     {
-        if (mPreExtrapolation == KFCURVE_EXTRAPOLATION_CONSTANT || lPeriod <= 0)
+        if (lPreType == KFCURVE_EXTRAPOLATION_CONSTANT || lPeriod <= 0)
         {
             if (pHint)
                 *pHint = 0;
@@ -231,15 +233,15 @@ double KFCurve::KeyFindAll(EkzTime pTime, int* pHint)
         const Wide lQ = lD / lPeriod;
         const Wide lOffset = lD - lQ * lPeriod; // in (-P, 0]
         const bool lEven = (lQ % 2) == 0;
-        if (mPreExtrapolation == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION && lEven)
+        if (lPreType == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION && lEven)
             return KeyFind(EkzTime(static_cast<EkzLongLong>(lFirst.Get() - lOffset)), pHint);
-        if (mPreExtrapolation == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION ||
-            mPreExtrapolation == KFCURVE_EXTRAPOLATION_REPETITION ||
-            mPreExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
+        if (lPreType == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION ||
+            lPreType == KFCURVE_EXTRAPOLATION_REPETITION ||
+            lPreType == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
             return KeyFind(EkzTime(static_cast<EkzLongLong>(lLast.Get() + lOffset)), pHint);
         return KeyFind(pTime, pHint);
     }
-    if (mPostExtrapolation == KFCURVE_EXTRAPOLATION_CONSTANT || lPeriod <= 0)
+    if (lPostType == KFCURVE_EXTRAPOLATION_CONSTANT || lPeriod <= 0)
     {
         if (pHint)
             *pHint = lCount - 1;
@@ -260,11 +262,11 @@ double KFCurve::KeyFindAll(EkzTime pTime, int* pHint)
     const Wide lK = lD / lPeriod;
     const Wide lOffset = lD - lK * lPeriod; // in [0, P)
     const bool lEven = (lK % 2) == 0;
-    if (mPostExtrapolation == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION && lEven)
+    if (lPostType == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION && lEven)
         return KeyFind(EkzTime(static_cast<EkzLongLong>(lLast.Get() - lOffset)), pHint);
-    if (mPostExtrapolation == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION ||
-        mPostExtrapolation == KFCURVE_EXTRAPOLATION_REPETITION ||
-        mPostExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
+    if (lPostType == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION ||
+        lPostType == KFCURVE_EXTRAPOLATION_REPETITION ||
+        lPostType == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
         return KeyFind(EkzTime(static_cast<EkzLongLong>(lFirst.Get() + lOffset)), pHint);
     return KeyFind(pTime, pHint);
 }
@@ -319,15 +321,18 @@ float KFCurve::EvaluateIndex(double pIndex) const
 float KFCurve::Evaluate(EkzTime pTime, int* pHint)
 {
     const int lCount = mKeyCount;
-    if (lCount > 1 && (mPreExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE ||
-                       mPostExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE ||
-                       mPreExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION ||
-                       mPostExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION))
+    // Without extras both extrapolations are constant.
+    const int lPreType = mExtras ? GetPreExtrapolation() : KFCURVE_EXTRAPOLATION_CONSTANT;
+    const int lPostType = mExtras ? GetPostExtrapolation() : KFCURVE_EXTRAPOLATION_CONSTANT;
+    if (lCount > 1 &&
+        (lPreType == KFCURVE_EXTRAPOLATION_KEEP_SLOPE || lPostType == KFCURVE_EXTRAPOLATION_KEEP_SLOPE ||
+         lPreType == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION ||
+         lPostType == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION))
     {
         const KPriFCurveKey* lFirst = InternalPriKeyGetPtr(0);
         const KPriFCurveKey* lLast = InternalPriKeyGetPtr(lCount - 1);
         const Wide lPeriod = static_cast<Wide>(lLast->mTime.Get()) - lFirst->mTime.Get();
-        if (pTime < lFirst->mTime && mPreExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE)
+        if (pTime < lFirst->mTime && lPreType == KFCURVE_EXTRAPOLATION_KEEP_SLOPE)
         {
             Wide lD = static_cast<Wide>(pTime.Get()) - lFirst->mTime.Get();
             if (GetPreExtrapolationCount() != -1)
@@ -338,7 +343,7 @@ float KFCurve::Evaluate(EkzTime pTime, int* pHint)
             }
             return lFirst->mValue + static_cast<float>(KeyGetRightDerivative(0) * WideSeconds(lD));
         }
-        if (pTime > lLast->mTime && mPostExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE)
+        if (pTime > lLast->mTime && lPostType == KFCURVE_EXTRAPOLATION_KEEP_SLOPE)
         {
             Wide lD = static_cast<Wide>(pTime.Get()) - lLast->mTime.Get();
             if (GetPostExtrapolationCount() != -1)
@@ -351,14 +356,14 @@ float KFCurve::Evaluate(EkzTime pTime, int* pHint)
         }
         const float lResult = EvaluateIndex(KeyFindAll(pTime, pHint));
         const float lDv = lLast->mValue - lFirst->mValue;
-        if (pTime < lFirst->mTime && mPreExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
+        if (pTime < lFirst->mTime && lPreType == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
         {
             const Wide lK =
                 lPeriod <= 0 ? 1 : (static_cast<Wide>(lFirst->mTime.Get()) - pTime.Get()) / lPeriod + 1;
             const Wide lLimit = static_cast<unsigned>(GetPreExtrapolationCount());
             return lResult - lDv * static_cast<float>(lK < lLimit ? lK : lLimit);
         }
-        if (pTime > lLast->mTime && mPostExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
+        if (pTime > lLast->mTime && lPostType == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
         {
             const Wide lK =
                 lPeriod <= 0 ? 1 : (static_cast<Wide>(pTime.Get()) - lLast->mTime.Get()) / lPeriod + 1;
@@ -559,7 +564,7 @@ int KFCurve::MapIndexAll(int pIndex, int& pRegion) const
     if (j < lE)
     {
         pRegion = 1;
-        switch (mPreExtrapolation)
+        switch (GetPreExtrapolation())
         {
         case KFCURVE_EXTRAPOLATION_CONSTANT:
             return 0;
@@ -582,7 +587,7 @@ int KFCurve::MapIndexAll(int pIndex, int& pRegion) const
         pRegion = 3;
         const EkzInt64 lG = j - lE + lN - 1;
         const EkzInt64 lR = lG % lD;
-        switch (mPostExtrapolation)
+        switch (GetPostExtrapolation())
         {
         case KFCURVE_EXTRAPOLATION_CONSTANT:
             return static_cast<int>(lD);

@@ -1478,3 +1478,62 @@ TEST_F(KFCurveTest, CheckCurveAcceptsFreshStorageAndRejectsKeysWithoutAttribute)
     EXPECT_TRUE(lCurve->CheckCurve());
     lCurve->Destroy();
 }
+
+// The extrapolation types go with every copy, back to constant as well, whatever else either
+// curve holds besides (a colour, repetition counts), and evaluation past the keys follows them.
+TEST_F(KFCurveTest, CopiesTakeTheExtrapolationTypesOfTheSourceWhateverEitherHolds)
+{
+    struct Settings
+    {
+        int mPre;
+        int mPost;
+        int mPostCount;
+        bool mColoured;
+    };
+    const Settings kCases[] = {
+        {1, 1, 0, false}, {2, 1, 0, false}, {1, 4, 0, false},
+        {3, 5, 2, false}, {1, 1, 0, true},  {4, 2, 1, true},
+    };
+    const float lRgb[3] = {0.5f, 0.25f, 0.125f};
+    auto Apply = [&](KFCurve& pCurve, const Settings& pSettings)
+    {
+        pCurve.SetPreExtrapolation(pSettings.mPre);
+        pCurve.SetPostExtrapolation(pSettings.mPost);
+        pCurve.SetPostExtrapolationCount(pSettings.mPostCount);
+        if (pSettings.mColoured)
+            pCurve.SetColor(lRgb);
+    };
+    const EkzTime lPast[] = {EkzTime(0), EkzTime(kSecond.Get() * 15 / 2), kSecond * 11};
+    for (const Settings& lFrom : kCases)
+    {
+        for (const Settings& lTo : kCases)
+        {
+            SCOPED_TRACE(::testing::Message()
+                         << lFrom.mPre << lFrom.mPost << lFrom.mPostCount << lFrom.mColoured << " into "
+                         << lTo.mPre << lTo.mPost << lTo.mPostCount << lTo.mColoured);
+            KFCurve* lSource = KFCurveCreate();
+            FillKeys(*lSource, 3);
+            lSource->KeySetValue(1, 5.0f);
+            Apply(*lSource, lFrom);
+            KFCurve* lCopy = KFCurveCreate();
+            Apply(*lCopy, lTo);
+            lCopy->CopyFrom(*lSource, true);
+            KFCurve* lWhole = lSource->Copy(EKZSDK_TIME_MINUS_INFINITE, EKZSDK_TIME_INFINITE);
+            for (KFCurve* lCurve : {lSource, lCopy, lWhole})
+            {
+                EXPECT_EQ(lCurve->GetPreExtrapolation(), lFrom.mPre);
+                EXPECT_EQ(lCurve->GetPostExtrapolation(), lFrom.mPost);
+                EXPECT_EQ(lCurve->GetPostExtrapolationCount(), lFrom.mPostCount);
+            }
+            for (const EkzTime& lTime : lPast)
+            {
+                const float lExpected = lSource->Evaluate(lTime);
+                EXPECT_EQ(lCopy->Evaluate(lTime), lExpected) << lTime.Get();
+                EXPECT_EQ(lWhole->Evaluate(lTime), lExpected) << lTime.Get();
+            }
+            lWhole->Destroy();
+            lCopy->Destroy();
+            lSource->Destroy();
+        }
+    }
+}

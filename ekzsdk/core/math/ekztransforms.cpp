@@ -4,6 +4,7 @@
 #include "ekzsdk/core/math/ekzquaternion.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -154,6 +155,11 @@ EkzTransform::RotationSpace::RotationSpace(const RotationSpace& pSpace)
     : mMask(pSpace.mMask), mPreZero(pSpace.mPreZero), mPostZero(pSpace.mPostZero),
       mRotationOrder(pSpace.mRotationOrder), mPreRM(CopyOf(pSpace.mPreRM)), mPostRM(nullptr)
 {
+    if (mMask & eSharedRotation)
+    {
+        mPostRM = mPreRM;
+        return;
+    }
     try
     {
         mPostRM = CopyOf(pSpace.mPostRM);
@@ -183,7 +189,8 @@ EkzTransform::RotationSpace& EkzTransform::RotationSpace::operator=(const Rotati
 EkzTransform::RotationSpace::~RotationSpace()
 {
     EkzDelete(mPreRM);
-    EkzDelete(mPostRM);
+    if (!(mMask & eSharedRotation))
+        EkzDelete(mPostRM);
 }
 
 void EkzTransform::RotationSpace::SetRotation(Rotation*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR)
@@ -204,6 +211,24 @@ void EkzTransform::RotationSpace::SetRotation(Rotation*& pMatrix, EkzUInt8& pZer
     pZero = 0;
 }
 
+void EkzTransform::RotationSpace::SetOne(Rotation*& pMatrix, Rotation* pOther, EkzUInt8& pZero,
+                                         const EkzVector4& pR)
+{
+    if (mMask & eSharedRotation)
+    {
+        // A copy of its own, made before anything changes: as if the block had never been shared.
+        pMatrix = EkzNew<Rotation>(*pMatrix);
+        mMask = static_cast<EkzUInt8>(mMask & ~eSharedRotation);
+    }
+    SetRotation(pMatrix, pZero, pR);
+    if (pMatrix && pOther && std::memcmp(pMatrix, pOther, sizeof(Rotation)) == 0)
+    {
+        EkzDelete(pMatrix);
+        pMatrix = pOther;
+        mMask = static_cast<EkzUInt8>(mMask | eSharedRotation);
+    }
+}
+
 EkzAMatrix EkzTransform::RotationSpace::Matrix(const Rotation* pMatrix, EkzUInt8 pZero)
 {
     EkzAMatrix lMatrix;
@@ -221,7 +246,7 @@ EkzAMatrix EkzTransform::RotationSpace::Matrix(const Rotation* pMatrix, EkzUInt8
 
 void EkzTransform::RotationSpace::SetPreRM(const EkzVector4& pPreR)
 {
-    SetRotation(mPreRM, mPreZero, pPreR);
+    SetOne(mPreRM, mPostRM, mPreZero, pPreR);
     if (pPreR[0] == 0.0 && pPreR[1] == 0.0 && pPreR[2] == 0.0)
         mMask = static_cast<EkzUInt8>(mMask & ~ePreRotation);
     else
@@ -230,7 +255,7 @@ void EkzTransform::RotationSpace::SetPreRM(const EkzVector4& pPreR)
 
 void EkzTransform::RotationSpace::SetPostRM(const EkzVector4& pPostR)
 {
-    SetRotation(mPostRM, mPostZero, pPostR);
+    SetOne(mPostRM, mPreRM, mPostZero, pPostR);
     if (pPostR[0] == 0.0 && pPostR[1] == 0.0 && pPostR[2] == 0.0)
         mMask = static_cast<EkzUInt8>(mMask & ~ePostRotation);
     else

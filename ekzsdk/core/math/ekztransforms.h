@@ -123,9 +123,10 @@ public:
         eInheritRrs = 2
     };
 
-    // Rotation order and pre- and post-rotation. Each matrix gets a block of its own once a
-    // rotation other than zero is set: most nodes have neither, and two matrices would double
-    // what the rest of the transform holds.
+    // Rotation order and pre- and post-rotation. Each matrix gets a block once a rotation other
+    // than zero is set: most nodes have neither, and two matrices would double what the rest of
+    // the transform holds. Equal matrices share one block (a joint aimed along its bone holds
+    // the same turn as both); a change to either gives it its own again.
     class RotationSpace
     {
     public:
@@ -155,7 +156,9 @@ public:
         enum
         {
             ePreRotation = 1 << 0,
-            ePostRotation = 1 << 1
+            ePostRotation = 1 << 1,
+            // mPreRM and mPostRM are one block.
+            eSharedRotation = 1 << 2
         };
 
         EkzUInt8 mMask;
@@ -171,6 +174,9 @@ public:
     private:
         // Sets the matrix's rotation, giving it a block unless the rotation is zero.
         static void SetRotation(Rotation*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR);
+        // The same for one of the two matrices, parting it from a block it shares first and
+        // sharing the other's block when both end up equal.
+        void SetOne(Rotation*& pMatrix, Rotation* pOther, EkzUInt8& pZero, const EkzVector4& pR);
         // The matrix as a block of its own would hold it.
         static EkzAMatrix Matrix(const Rotation* pMatrix, EkzUInt8 pZero);
     };

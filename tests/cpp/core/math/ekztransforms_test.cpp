@@ -844,3 +844,60 @@ TEST(EkzTransform, ThreeByThreeInverseTouchesOnlyTheBlock)
     EkzG332G33Inv(lSingular, lSingular);
     EXPECT_FALSE(std::isfinite(lSingular[0][0]));
 }
+
+TEST(EkzTransform, EqualRotationsPartedByAChangeReadAsTheirOwnValues)
+{
+    // Pre- and post-rotation set alike, then one of them changed (to another turn, to zero, or
+    // to the same turn again), in the space itself, a copy and an assignment: the other keeps
+    // the rotation it was set to, and every holder outlives the others.
+    const EkzVector4 lShared(12.5, -170, 33.3);
+    const EkzVector4 lChanges[] = {EkzVector4(0, 45, 0), EkzVector4(), lShared};
+    for (const bool lChangePost : {false, true})
+    {
+        for (const EkzVector4& lChange : lChanges)
+        {
+            SCOPED_TRACE(::testing::Message() << (lChangePost ? "post " : "pre ") << lChange[0] << " "
+                                              << lChange[1] << " " << lChange[2]);
+            EkzAMatrix lKept;
+            lKept.SetROnly(lShared);
+            EkzAMatrix lChanged;
+            lChanged.SetROnly(lChange);
+            EkzTransform::RotationSpace* lSpace = new EkzTransform::RotationSpace;
+            lSpace->SetPreRM(lShared);
+            lSpace->SetPostRM(lShared);
+            EkzTransform::RotationSpace lCopy(*lSpace);
+            EkzTransform::RotationSpace lAssigned;
+            lAssigned = *lSpace;
+            for (EkzTransform::RotationSpace* lHolder : {lSpace, &lCopy, &lAssigned})
+            {
+                if (lChangePost)
+                    lHolder->SetPostRM(lChange);
+                else
+                    lHolder->SetPreRM(lChange);
+                EkzAMatrix lPre;
+                EkzAMatrix lPost;
+                lHolder->GetPreRM(lPre);
+                lHolder->GetPostRM(lPost);
+                EXPECT_EQ(std::memcmp(&lPre, lChangePost ? &lKept : &lChanged, sizeof(EkzAMatrix)), 0);
+                EXPECT_EQ(std::memcmp(&lPost, lChangePost ? &lChanged : &lKept, sizeof(EkzAMatrix)), 0);
+            }
+            delete lSpace;
+            // A copy of the changed space reads the same, and changing it back joins the two again.
+            EkzTransform::RotationSpace lAgain(lCopy);
+            if (lChangePost)
+                lAgain.SetPostRM(lShared);
+            else
+                lAgain.SetPreRM(lShared);
+            lCopy = lAgain;
+            for (const EkzTransform::RotationSpace* lHolder : {&lAgain, &lCopy})
+            {
+                EkzAMatrix lPre;
+                EkzAMatrix lPost;
+                lHolder->GetPreRM(lPre);
+                lHolder->GetPostRM(lPost);
+                EXPECT_EQ(std::memcmp(&lPre, &lKept, sizeof(EkzAMatrix)), 0);
+                EXPECT_EQ(std::memcmp(&lPost, &lKept, sizeof(EkzAMatrix)), 0);
+            }
+        }
+    }
+}

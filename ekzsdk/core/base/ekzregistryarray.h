@@ -7,7 +7,16 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
+
+// Taken by a const reader of any registry that indexes its newest entries, so that readers side
+// by side index them once and read the index only once it is whole.
+inline std::mutex& EkzRegistryIndexLock()
+{
+    static std::mutex sLock;
+    return sLock;
+}
 
 // An ordered list of pointers as a registry keeps them: appending, removing the first entry of
 // an item and counting an item's entries take constant time whatever the list holds. A removal
@@ -229,7 +238,12 @@ private:
     // when they were added.
     void IndexNewest() const
     {
-        if (mUnindexed == 0)
+        // Nothing is written while readers go side by side, but the index, once: a reader finding
+        // it whole reads what the reader that completed it wrote.
+        if (__atomic_load_n(&mUnindexed, __ATOMIC_ACQUIRE) == 0)
+            return;
+        const std::lock_guard<std::mutex> lLock(EkzRegistryIndexLock());
+        if (__atomic_load_n(&mUnindexed, __ATOMIC_RELAXED) == 0)
             return;
         const int lEnd = mSlots.GetCount();
         const int lMask = mTableSize - 1;
@@ -241,7 +255,7 @@ private:
             for (int k = lBatch; k < lBatchEnd; ++k)
                 IndexSlot(k);
         }
-        mUnindexed = 0;
+        __atomic_store_n(&mUnindexed, 0, __ATOMIC_RELEASE);
     }
 
     // Indexes the entry in slot pSlot, the first of its item's or a later one.

@@ -7,15 +7,25 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
+
+// Taken by a const reader of any registry that indexes its newest entries, so that readers side
+// by side index them once and read the index only once it is whole.
+inline std::mutex& EkzRegistryIndexLock()
+{
+    static std::mutex sLock;
+    return sLock;
+}
 
 // An ordered list of pointers as a registry keeps them: appending, removing the first entry of
 // an item and counting an item's entries take constant time whatever the list holds. A removal
 // leaves a hole, squeezed out once the holes outnumber the items or before a read by position,
 // so that the order of what is left never changes. An item listed twice is allowed; its later
-// entries are looked for from its first one. The newest entries are indexed a batch at a time,
-// when the batch is full or the index is read: in a long list each costs a cache miss, and
-// misses taken together overlap.
+// entries are looked for from its first one. The entries appended since the index was last read are
+// indexed when it is read next, a batch at a time: a list that is only appended to, as a
+// registry is while a scene is built, pays for no index but its room, and in a long list each
+// entry costs a cache miss, which misses taken together overlap.
 template <typename T> class EkzRegistryArray
 {
 public:
@@ -55,8 +65,6 @@ public:
         // Room in the index for every entry not indexed yet, made before anything changes.
         if (Crowded(mKeys + mUnindexed + 1))
             Rehash(mTableSize < 16 ? 16 : mTableSize * 2);
-        if (mUnindexed == kBatch)
-            IndexNewest();
         mSlots.Add(pItem);
         ++mUnindexed;
         return mCount++;
@@ -237,32 +245,45 @@ private:
     // when they were added.
     void IndexNewest() const
     {
-        if (mUnindexed == 0)
+        // Nothing is written while readers go side by side, but the index, once: a reader finding
+        // it whole reads what the reader that completed it wrote.
+        if (__atomic_load_n(&mUnindexed, __ATOMIC_ACQUIRE) == 0)
+            return;
+        const std::lock_guard<std::mutex> lLock(EkzRegistryIndexLock());
+        if (__atomic_load_n(&mUnindexed, __ATOMIC_RELAXED) == 0)
             return;
         const int lEnd = mSlots.GetCount();
-        const int lBegin = lEnd - mUnindexed;
         const int lMask = mTableSize - 1;
-        for (int k = lBegin; k < lEnd; ++k)
-            __builtin_prefetch(&mTable[static_cast<int>(Hash(mSlots[k])) & lMask], 1);
-        for (int k = lBegin; k < lEnd; ++k)
+        for (int lBatch = lEnd - mUnindexed; lBatch < lEnd; lBatch += kBatch)
         {
-            const T lItem = mSlots[k];
-            int i = static_cast<int>(Hash(lItem)) & lMask;
-            while (mTable[i].mKey && mTable[i].mKey != lItem)
-                i = (i + 1) & lMask;
-            Entry& lEntry = mTable[i];
-            if (!lEntry.mKey)
-            {
-                lEntry.mKey = lItem;
-                lEntry.mFirst = k;
-                lEntry.mCount = 0;
-                ++mKeys;
-            }
-            else if (lEntry.mCount == 0)
-                lEntry.mFirst = k;
-            ++lEntry.mCount;
+            const int lBatchEnd = lEnd - lBatch > kBatch ? lBatch + kBatch : lEnd;
+            for (int k = lBatch; k < lBatchEnd; ++k)
+                __builtin_prefetch(&mTable[static_cast<int>(Hash(mSlots[k])) & lMask], 1);
+            for (int k = lBatch; k < lBatchEnd; ++k)
+                IndexSlot(k);
         }
-        mUnindexed = 0;
+        __atomic_store_n(&mUnindexed, 0, __ATOMIC_RELEASE);
+    }
+
+    // Indexes the entry in slot pSlot, the first of its item's or a later one.
+    void IndexSlot(const int pSlot) const
+    {
+        const int lMask = mTableSize - 1;
+        const T lItem = mSlots[pSlot];
+        int i = static_cast<int>(Hash(lItem)) & lMask;
+        while (mTable[i].mKey && mTable[i].mKey != lItem)
+            i = (i + 1) & lMask;
+        Entry& lEntry = mTable[i];
+        if (!lEntry.mKey)
+        {
+            lEntry.mKey = lItem;
+            lEntry.mFirst = pSlot;
+            lEntry.mCount = 0;
+            ++mKeys;
+        }
+        else if (lEntry.mCount == 0)
+            lEntry.mFirst = pSlot;
+        ++lEntry.mCount;
     }
 
     void Rehash(const int pSize)
@@ -362,7 +383,7 @@ private:
         return &mTable[i];
     }
 
-    // Entries indexed at most this many at a time.
+    // Entries indexed together, so that their cache misses overlap.
     static const int kBatch = 32;
 
     mutable EkzArray<T> mSlots;

@@ -503,7 +503,8 @@ void EkzNode::Construct(const EkzObject* pFrom)
     EkzSetUnlessUnchanging(*this, tVisibility, [this] { SetVisibility(true); });
     mShadingMode = eLightShading;
     // The transform's limits mirror the limit properties, whose scaling maximum is one.
-    mTransform.SetScalingLimitsMax(ScalingMax.Get());
+    static thread_local EkzUnchangingRead<EkzDouble3> tScalingMax;
+    mTransform.SetScalingLimitsMax(EkzReadUnlessUnchanging(*this, tScalingMax, [this] { return ScalingMax.Get(); }));
 }
 
 void EkzNode::ConstructProperties(bool pForceSet)
@@ -1701,9 +1702,11 @@ EkzNodeAttribute* EkzNode::SetNodeAttribute(EkzNodeAttribute* pNodeAttribute)
         }
     }
 
-    const int lDefault = GetDefaultNodeAttributeIndex();
+    // Without an attribute to take off, the default index is not read.
+    const int lCount = GetNodeAttributeCount();
+    const int lDefault = lCount > 0 ? GetDefaultNodeAttributeIndex() : -1;
     EkzNodeAttribute* lPrevious = nullptr;
-    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i)
+    for (int i = lCount - 1; i >= 0; --i)
     {
         EkzNodeAttribute* lAttribute = GetNodeAttributeByIndex(i);
         RootProperty.DisconnectSrcObject(lAttribute);

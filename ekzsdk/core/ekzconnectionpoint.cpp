@@ -289,12 +289,16 @@ void EkzConnectionPoint::LinkList::FreeCounts()
 
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 {
-    const Connection* lItems = mItems + mHead;
+    const Item* lItems = mItems + mHead;
+    // An address the word cannot hold is never listed.
+    const Item lKey = static_cast<Item>(reinterpret_cast<uintptr_t>(pConnect));
+    if (lKey & ~kItemAddressMask)
+        return -1;
     if (!Counts())
     {
         for (int i = 0; i < mCount; ++i)
         {
-            if (lItems[i].mConnect == pConnect)
+            if ((lItems[i] & kItemAddressMask) == lKey)
                 return i;
         }
         return -1;
@@ -308,16 +312,16 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
         // Listed once: searched from both ends, so a link near either end is found at once.
         for (int i = 0, j = mCount - 1; i <= j; ++i, --j)
         {
-            if (lItems[i].mConnect == pConnect)
+            if ((lItems[i] & kItemAddressMask) == lKey)
                 return i;
-            if (lItems[j].mConnect == pConnect)
+            if ((lItems[j] & kItemAddressMask) == lKey)
                 return j;
         }
         return -1;
     }
     for (int i = 0; i < mCount; ++i)
     {
-        if (lItems[i].mConnect == pConnect)
+        if ((lItems[i] & kItemAddressMask) == lKey)
             return i;
     }
     return -1;
@@ -344,10 +348,10 @@ void EkzConnectionPoint::LinkList::CountAll()
 {
     // Out of memory nothing is counted, and the list goes on without the counts. So does a list
     // holding an address too wide for a slot: it is searched.
-    const Connection* lItems = mItems + mHead;
+    const Item* lItems = mItems + mHead;
     for (int i = 0; i < mCount; ++i)
     {
-        if (!CountSlot::Fits(lItems[i].mConnect))
+        if (!CountSlot::Fits(ConnectOf(lItems[i])))
             return;
     }
     int lSlots = 16;
@@ -356,15 +360,15 @@ void EkzConnectionPoint::LinkList::CountAll()
     // Only a list that long is counted: its items are in a block with room for the address.
     CountsRoom() = NewCountTable(lSlots);
     for (int i = 0; i < mCount; ++i)
-        AddCount(lItems[i].mConnect);
+        AddCount(ConnectOf(lItems[i]));
 }
 
 int EkzConnectionPoint::LinkList::ListedCount(EkzConnectionPoint* pConnect) const
 {
-    const Connection* lItems = mItems + mHead;
+    const Item* lItems = mItems + mHead;
     int lCount = 0;
     for (int i = 0; i < mCount; ++i)
-        lCount += lItems[i].mConnect == pConnect;
+        lCount += ConnectOf(lItems[i]) == pConnect;
     return lCount;
 }
 
@@ -376,7 +380,7 @@ void EkzConnectionPoint::LinkList::Reserve(int pCount)
         return;
     if (pCount <= lOldCapacity / 2 + 1 && mHead > 0)
     {
-        std::memmove(mItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
+        std::memmove(mItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Item));
         mHead = 0;
         return;
     }
@@ -386,27 +390,39 @@ void EkzConnectionPoint::LinkList::Reserve(int pCount)
     int lCapacity = lOldCapacity < 4096 ? lOldCapacity * 2 : lOldCapacity + lOldCapacity / 2;
     if (lCapacity < pCount)
         lCapacity = pCount;
-    const size_t lItemBytes = EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Connection));
+    const size_t lItemBytes = EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Item));
     const size_t lHeader = HeaderSize(lCapacity);
     if (lItemBytes > SIZE_MAX - lHeader)
         throw std::bad_alloc();
     char* lBlock = static_cast<char*>(EkzMalloc(lHeader + lItemBytes));
     if (!lBlock)
         throw std::bad_alloc();
-    Connection* lItems = reinterpret_cast<Connection*>(lBlock + lHeader);
+    Item* lItems = reinterpret_cast<Item*>(lBlock + lHeader);
     *reinterpret_cast<int*>(reinterpret_cast<char*>(lItems) - kItemHeader) = lCapacity;
     if (lHeader == kCountedItemHeader)
         *reinterpret_cast<CountSlot**>(lBlock) = Counts();
     if (mCount > 0)
-        std::memcpy(lItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
+        std::memcpy(lItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Item));
     if (mItems != mInline)
         EkzFree(reinterpret_cast<char*>(mItems) - HeaderSize(lOldCapacity));
     mItems = lItems;
     mHead = 0;
 }
 
+EkzConnectionPoint::LinkList::Item EkzConnectionPoint::LinkList::Pack(const Connection& pEntry)
+{
+    static_assert((EkzConnection::eSystemOrUser | EkzConnection::eLinkType | EkzConnection::eUnidirectional) <
+                      (1 << (64 - kTypeShift)),
+                  "every type bit fits the item's type byte");
+    const Item lAddress = static_cast<Item>(reinterpret_cast<uintptr_t>(pEntry.mConnect));
+    if (lAddress & ~kItemAddressMask)
+        throw std::bad_alloc();
+    return lAddress | (static_cast<Item>(static_cast<EkzUInt32>(pEntry.mType) & 0xFF) << kTypeShift);
+}
+
 int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
 {
+    const Item lItem = Pack(pEntry);
     const int lIndex = pIndex < mCount ? pIndex : mCount;
     const bool lAtFront = mHead > 0 && lIndex < mCount / 2;
     if (!lAtFront)
@@ -435,14 +451,14 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
     if (lAtFront)
     {
         --mHead;
-        std::memmove(mItems + mHead, mItems + mHead + 1, static_cast<size_t>(lIndex) * sizeof(Connection));
+        std::memmove(mItems + mHead, mItems + mHead + 1, static_cast<size_t>(lIndex) * sizeof(Item));
     }
     else
     {
-        Connection* lAt = mItems + mHead + lIndex;
-        std::memmove(lAt + 1, lAt, static_cast<size_t>(mCount - lIndex) * sizeof(Connection));
+        Item* lAt = mItems + mHead + lIndex;
+        std::memmove(lAt + 1, lAt, static_cast<size_t>(mCount - lIndex) * sizeof(Item));
     }
-    mItems[mHead + lIndex] = pEntry;
+    mItems[mHead + lIndex] = lItem;
     ++mCount;
     Touch();
     return lIndex;
@@ -452,21 +468,37 @@ void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
 {
     if (pIndex < 0 || pIndex >= mCount)
         return;
-    Connection* lItems = mItems + mHead;
+    Item* lItems = mItems + mHead;
     if (Counts())
-        RemoveCount(lItems[pIndex].mConnect);
+        RemoveCount(ConnectOf(lItems[pIndex]));
     if (pIndex < mCount / 2)
     {
-        std::memmove(lItems + 1, lItems, static_cast<size_t>(pIndex) * sizeof(Connection));
+        std::memmove(lItems + 1, lItems, static_cast<size_t>(pIndex) * sizeof(Item));
         ++mHead;
     }
     else
     {
         std::memmove(lItems + pIndex, lItems + pIndex + 1,
-                     static_cast<size_t>(mCount - pIndex - 1) * sizeof(Connection));
+                     static_cast<size_t>(mCount - pIndex - 1) * sizeof(Item));
     }
     if (--mCount == 0)
         mHead = 0;
+    Touch();
+}
+
+void EkzConnectionPoint::LinkList::Move(int pIndex, int pNewIndex)
+{
+    if (pIndex < 0 || pIndex >= mCount || pNewIndex < 0 || pNewIndex >= mCount || pIndex == pNewIndex)
+        return;
+    // Shifting in place cannot run out of memory, so a move never loses the entry half way.
+    Item* lItems = mItems + mHead;
+    const Item lEntry = lItems[pIndex];
+    if (pIndex < pNewIndex)
+        std::memmove(lItems + pIndex, lItems + pIndex + 1, static_cast<size_t>(pNewIndex - pIndex) * sizeof(Item));
+    else
+        std::memmove(lItems + pNewIndex + 1, lItems + pNewIndex,
+                     static_cast<size_t>(pIndex - pNewIndex) * sizeof(Item));
+    lItems[pNewIndex] = lEntry;
     Touch();
 }
 
@@ -492,28 +524,28 @@ EkzConnectionPoint* EkzConnectionPoint::ConnectionList::GetSrc(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mSrcList.GetCount())
         return nullptr;
-    return mSrcList[pIndex].mConnect;
+    return mSrcList.GetConnect(pIndex);
 }
 
 EkzConnection::EType EkzConnectionPoint::ConnectionList::GetSrcType(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mSrcList.GetCount())
         return EkzConnection::eNone;
-    return mSrcList[pIndex].mType;
+    return mSrcList.GetType(pIndex);
 }
 
 EkzConnectionPoint* EkzConnectionPoint::ConnectionList::GetDst(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mDstList.GetCount())
         return nullptr;
-    return mDstList[pIndex].mConnect;
+    return mDstList.GetConnect(pIndex);
 }
 
 EkzConnection::EType EkzConnectionPoint::ConnectionList::GetDstType(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mDstList.GetCount())
         return EkzConnection::eNone;
-    return mDstList[pIndex].mType;
+    return mDstList.GetType(pIndex);
 }
 
 void EkzConnectionPoint::ConnectionList::AddSrc(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
@@ -552,16 +584,7 @@ void EkzConnectionPoint::ConnectionList::RemoveDstAt(int pIndex)
 
 void EkzConnectionPoint::ConnectionList::MoveSrc(int pIndex, int pNewIndex)
 {
-    const int lCount = mSrcList.GetCount();
-    if (pIndex < 0 || pIndex >= lCount || pNewIndex < 0 || pNewIndex >= lCount || pIndex == pNewIndex)
-        return;
-    // Shifting in place cannot run out of memory, so a move never loses the entry half way.
-    const Connection lEntry = mSrcList[pIndex];
-    const int lStep = pIndex < pNewIndex ? 1 : -1;
-    for (int i = pIndex; i != pNewIndex; i += lStep)
-        mSrcList[i] = mSrcList[i + lStep];
-    mSrcList[pNewIndex] = lEntry;
-    mSrcList.Touch();
+    mSrcList.Move(pIndex, pNewIndex);
 }
 
 void EkzConnectionPoint::ConnectionList::Clear()

@@ -111,17 +111,38 @@ public:
         void Touch();
         // The last stamp handed out to any list: while it stays, no list has changed.
         static EkzUInt64 GetLatestStamp();
-        const Connection& operator[](int pIndex) const { return mItems[mHead + pIndex]; }
-        Connection& operator[](int pIndex) { return mItems[mHead + pIndex]; }
+        Connection operator[](int pIndex) const { return Unpack(mItems[mHead + pIndex]); }
+        EkzConnectionPoint* GetConnect(int pIndex) const { return ConnectOf(mItems[mHead + pIndex]); }
+        EkzConnection::EType GetType(int pIndex) const { return TypeOf(mItems[mHead + pIndex]); }
         // The first position of the end point, -1 when it is not listed.
         int Find(EkzConnectionPoint* pConnect) const;
         bool Contains(EkzConnectionPoint* pConnect) const;
         // An index past the end appends. Out of memory the list is left as it was.
         int InsertAt(int pIndex, const Connection& pEntry);
         void RemoveAt(int pIndex);
+        // Moves the entry at pIndex to pNewIndex, shifting those between: nothing is allocated.
+        void Move(int pIndex, int pNewIndex);
         void Clear();
 
     private:
+        // One link in one word: the end point's address below the type's byte. Every type bit
+        // fits that byte, and user addresses are below 2^56 on the 64-bit platforms built for;
+        // an address above is refused as memory would be.
+        typedef EkzUInt64 Item;
+        static const int kTypeShift = 56;
+        static const Item kItemAddressMask = (Item(1) << kTypeShift) - 1;
+        static EkzConnectionPoint* ConnectOf(Item pItem)
+        {
+            return reinterpret_cast<EkzConnectionPoint*>(static_cast<uintptr_t>(pItem & kItemAddressMask));
+        }
+        static EkzConnection::EType TypeOf(Item pItem)
+        {
+            return static_cast<EkzConnection::EType>(pItem >> kTypeShift);
+        }
+        static Connection Unpack(Item pItem) { return Connection{ConnectOf(pItem), TypeOf(pItem)}; }
+        // Throws std::bad_alloc for an address the word cannot hold.
+        static Item Pack(const Connection& pEntry);
+
         // One end point and how often it is listed, in one word: the address in the low bits, the
         // count above them. A count that reaches the top stays there until the end point's links
         // are counted again. An empty slot is zero.
@@ -222,11 +243,11 @@ public:
         // Counts the queued links; room was made beforehand.
         void CountQueue();
 
-        Connection* mItems;
+        Item* mItems;
         EkzUInt64 mStamp;
         int mHead;
         int mCount;
-        Connection mInline[kInlineCount];
+        Item mInline[kInlineCount];
     };
 
     // The two ordered lists of an end point, edited without notifications or checks.

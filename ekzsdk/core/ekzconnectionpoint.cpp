@@ -96,7 +96,7 @@ namespace
 std::atomic<EkzUInt64> gsLinkListStamp(0);
 } // namespace
 
-EkzConnectionPoint::LinkList::LinkList() : mItems(mInline), mStamp(0), mHead(0), mCount(0)
+EkzConnectionPoint::LinkList::LinkList() : mItems(nullptr), mStamp(0), mInline(0)
 {
     Touch();
 }
@@ -289,14 +289,15 @@ void EkzConnectionPoint::LinkList::FreeCounts()
 
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 {
-    const Item* lItems = mItems + mHead;
+    const Item* lItems = mItems;
+    const int lCount = GetCount();
     // An address the word cannot hold is never listed.
     const Item lKey = static_cast<Item>(reinterpret_cast<uintptr_t>(pConnect));
     if (lKey & ~kItemAddressMask)
         return -1;
     if (!Counts())
     {
-        for (int i = 0; i < mCount; ++i)
+        for (int i = 0; i < lCount; ++i)
         {
             if ((lItems[i] & kItemAddressMask) == lKey)
                 return i;
@@ -310,7 +311,7 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
     if (lListedCount == 1)
     {
         // Listed once: searched from both ends, so a link near either end is found at once.
-        for (int i = 0, j = mCount - 1; i <= j; ++i, --j)
+        for (int i = 0, j = lCount - 1; i <= j; ++i, --j)
         {
             if ((lItems[i] & kItemAddressMask) == lKey)
                 return i;
@@ -319,7 +320,7 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
         }
         return -1;
     }
-    for (int i = 0; i < mCount; ++i)
+    for (int i = 0; i < lCount; ++i)
     {
         if ((lItems[i] & kItemAddressMask) == lKey)
             return i;
@@ -348,26 +349,28 @@ void EkzConnectionPoint::LinkList::CountAll()
 {
     // Out of memory nothing is counted, and the list goes on without the counts. So does a list
     // holding an address too wide for a slot: it is searched.
-    const Item* lItems = mItems + mHead;
-    for (int i = 0; i < mCount; ++i)
+    const Item* lItems = mItems;
+    const int lCount = GetCount();
+    for (int i = 0; i < lCount; ++i)
     {
         if (!CountSlot::Fits(ConnectOf(lItems[i])))
             return;
     }
     int lSlots = 16;
-    while (lSlots < 2 * (mCount + 1))
+    while (lSlots < 2 * (lCount + 1))
         lSlots *= 2;
     // Only a list that long is counted: its items are in a block with room for the address.
     CountsRoom() = NewCountTable(lSlots);
-    for (int i = 0; i < mCount; ++i)
+    for (int i = 0; i < lCount; ++i)
         AddCount(ConnectOf(lItems[i]));
 }
 
 int EkzConnectionPoint::LinkList::ListedCount(EkzConnectionPoint* pConnect) const
 {
-    const Item* lItems = mItems + mHead;
+    const Item* lItems = mItems;
+    const int lListed = GetCount();
     int lCount = 0;
-    for (int i = 0; i < mCount; ++i)
+    for (int i = 0; i < lListed; ++i)
         lCount += ConnectOf(lItems[i]) == pConnect;
     return lCount;
 }
@@ -375,13 +378,18 @@ int EkzConnectionPoint::LinkList::ListedCount(EkzConnectionPoint* pConnect) cons
 void EkzConnectionPoint::LinkList::Reserve(int pCount)
 {
     // Room at the end only; the free room before the head serves insertions in the front half.
+    const bool lInBlock = InBlock();
     const int lOldCapacity = Capacity();
-    if (mHead + pCount <= lOldCapacity)
+    const int lHead = lInBlock ? mSpan.mHead : 0;
+    const int lCount = GetCount();
+    if (lHead + pCount <= lOldCapacity)
         return;
-    if (pCount <= lOldCapacity / 2 + 1 && mHead > 0)
+    if (pCount <= lOldCapacity / 2 + 1 && lHead > 0)
     {
-        std::memmove(mItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Item));
-        mHead = 0;
+        Item* const lStart = BlockItems();
+        std::memmove(lStart, mItems, static_cast<size_t>(lCount) * sizeof(Item));
+        mItems = lStart;
+        mSpan.mHead = 0;
         return;
     }
     if (lOldCapacity > INT_MAX / 2)
@@ -401,12 +409,14 @@ void EkzConnectionPoint::LinkList::Reserve(int pCount)
     *reinterpret_cast<int*>(reinterpret_cast<char*>(lItems) - kItemHeader) = lCapacity;
     if (lHeader == kCountedItemHeader)
         *reinterpret_cast<CountSlot**>(lBlock) = Counts();
-    if (mCount > 0)
-        std::memcpy(lItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Item));
-    if (mItems != mInline)
-        EkzFree(reinterpret_cast<char*>(mItems) - HeaderSize(lOldCapacity));
+    // The items are copied before the span takes the room of a link held in the list itself.
+    if (lCount > 0)
+        std::memcpy(lItems, mItems, static_cast<size_t>(lCount) * sizeof(Item));
+    if (lInBlock)
+        EkzFree(reinterpret_cast<char*>(BlockItems()) - HeaderSize(lOldCapacity));
     mItems = lItems;
-    mHead = 0;
+    mSpan.mHead = 0;
+    mSpan.mCount = lCount;
 }
 
 EkzConnectionPoint::LinkList::Item EkzConnectionPoint::LinkList::Pack(const Connection& pEntry)
@@ -423,10 +433,11 @@ EkzConnectionPoint::LinkList::Item EkzConnectionPoint::LinkList::Pack(const Conn
 int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
 {
     const Item lItem = Pack(pEntry);
-    const int lIndex = pIndex < mCount ? pIndex : mCount;
-    const bool lAtFront = mHead > 0 && lIndex < mCount / 2;
+    const int lCount = GetCount();
+    const int lIndex = pIndex < lCount ? pIndex : lCount;
+    const bool lAtFront = InBlock() && mSpan.mHead > 0 && lIndex < lCount / 2;
     if (!lAtFront)
-        Reserve(mCount + 1);
+        Reserve(lCount + 1);
     // Counted before the entries move: out of memory the list stays as it was. A short list is
     // searched without counts, which would cost a table of their own for every list.
     // An address too wide for a slot ends the counting: the list is searched from then on.
@@ -442,56 +453,79 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
         }
         Queue()[Header().mQueued++] = pEntry.mConnect;
     }
-    else if (mCount + 1 == kCountFrom && CountSlot::Fits(pEntry.mConnect))
+    else if (lCount + 1 == kCountFrom && CountSlot::Fits(pEntry.mConnect))
     {
         CountAll();
         if (Counts())
             AddCount(pEntry.mConnect);
     }
-    if (lAtFront)
+    if (!InBlock())
     {
-        --mHead;
-        std::memmove(mItems + mHead, mItems + mHead + 1, static_cast<size_t>(lIndex) * sizeof(Item));
+        // The list was empty, and holds its one link itself.
+        mInline = lItem;
+        mItems = &mInline;
     }
     else
     {
-        Item* lAt = mItems + mHead + lIndex;
-        std::memmove(lAt + 1, lAt, static_cast<size_t>(mCount - lIndex) * sizeof(Item));
+        if (lAtFront)
+        {
+            --mItems;
+            --mSpan.mHead;
+            std::memmove(mItems, mItems + 1, static_cast<size_t>(lIndex) * sizeof(Item));
+        }
+        else
+        {
+            Item* lAt = mItems + lIndex;
+            std::memmove(lAt + 1, lAt, static_cast<size_t>(lCount - lIndex) * sizeof(Item));
+        }
+        mItems[lIndex] = lItem;
+        ++mSpan.mCount;
     }
-    mItems[mHead + lIndex] = lItem;
-    ++mCount;
     Touch();
     return lIndex;
 }
 
 void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mCount)
+    const int lCount = GetCount();
+    if (pIndex < 0 || pIndex >= lCount)
         return;
-    Item* lItems = mItems + mHead;
+    if (!InBlock())
+    {
+        mItems = nullptr;
+        mInline = 0;
+        Touch();
+        return;
+    }
+    Item* lItems = mItems;
     if (Counts())
         RemoveCount(ConnectOf(lItems[pIndex]));
-    if (pIndex < mCount / 2)
+    if (pIndex < lCount / 2)
     {
         std::memmove(lItems + 1, lItems, static_cast<size_t>(pIndex) * sizeof(Item));
-        ++mHead;
+        ++mItems;
+        ++mSpan.mHead;
     }
     else
     {
         std::memmove(lItems + pIndex, lItems + pIndex + 1,
-                     static_cast<size_t>(mCount - pIndex - 1) * sizeof(Item));
+                     static_cast<size_t>(lCount - pIndex - 1) * sizeof(Item));
     }
-    if (--mCount == 0)
-        mHead = 0;
+    if (--mSpan.mCount == 0)
+    {
+        mItems = BlockItems();
+        mSpan.mHead = 0;
+    }
     Touch();
 }
 
 void EkzConnectionPoint::LinkList::Move(int pIndex, int pNewIndex)
 {
-    if (pIndex < 0 || pIndex >= mCount || pNewIndex < 0 || pNewIndex >= mCount || pIndex == pNewIndex)
+    const int lCount = GetCount();
+    if (pIndex < 0 || pIndex >= lCount || pNewIndex < 0 || pNewIndex >= lCount || pIndex == pNewIndex)
         return;
     // Shifting in place cannot run out of memory, so a move never loses the entry half way.
-    Item* lItems = mItems + mHead;
+    Item* lItems = mItems;
     const Item lEntry = lItems[pIndex];
     if (pIndex < pNewIndex)
         std::memmove(lItems + pIndex, lItems + pIndex + 1, static_cast<size_t>(pNewIndex - pIndex) * sizeof(Item));
@@ -505,11 +539,10 @@ void EkzConnectionPoint::LinkList::Move(int pIndex, int pNewIndex)
 void EkzConnectionPoint::LinkList::Clear()
 {
     FreeCounts();
-    if (mItems != mInline)
-        EkzFree(reinterpret_cast<char*>(mItems) - HeaderSize(Capacity()));
-    mItems = mInline;
-    mHead = 0;
-    mCount = 0;
+    if (InBlock())
+        EkzFree(reinterpret_cast<char*>(BlockItems()) - HeaderSize(Capacity()));
+    mItems = nullptr;
+    mInline = 0;
     Touch();
 }
 

@@ -127,6 +127,17 @@ size_t SlotHash(const EkzConnectionPoint* pConnect)
 }
 } // namespace
 
+namespace
+{
+// Whether pUsed end points fill more of a count table than it may hold. Three quarters keep a
+// lookup's probes within a line or two, and the table of a long list of distinct end points not
+// much larger than its items.
+bool Overfull(EkzInt64 pUsed, int pSlots)
+{
+    return pUsed * 4 > static_cast<EkzInt64>(pSlots) * 3;
+}
+} // namespace
+
 EkzConnectionPoint::LinkList::CountSlot*
 EkzConnectionPoint::LinkList::FindSlot(EkzConnectionPoint* pConnect) const
 {
@@ -169,10 +180,11 @@ void EkzConnectionPoint::LinkList::ReserveCount(int pMore)
 {
     CountSlot* const lOld = Counts();
     const CountHeader lOldHeader = lOld ? Header() : CountHeader{0, 0, 0, 0};
-    if (lOld && (lOldHeader.mUsed + pMore) * 2 <= lOldHeader.mSlots)
+    const EkzInt64 lWanted = static_cast<EkzInt64>(lOldHeader.mUsed) + pMore;
+    if (lOld && !Overfull(lWanted, lOldHeader.mSlots))
         return;
     int lSlots = lOldHeader.mSlots > 0 ? lOldHeader.mSlots : 16;
-    while ((lOldHeader.mUsed + pMore) * 2 > lSlots)
+    while (Overfull(lWanted, lSlots))
     {
         if (lSlots > INT_MAX / 2)
             throw std::bad_alloc();
@@ -357,7 +369,7 @@ void EkzConnectionPoint::LinkList::CountAll()
             return;
     }
     int lSlots = 16;
-    while (lSlots < 2 * (lCount + 1))
+    while (Overfull(static_cast<EkzInt64>(lCount) + 1, lSlots))
         lSlots *= 2;
     // Only a list that long is counted: its items are in a block with room for the address.
     CountsRoom() = NewCountTable(lSlots);

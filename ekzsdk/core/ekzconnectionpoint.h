@@ -213,8 +213,8 @@ public:
         {
             return *reinterpret_cast<CountSlot**>(reinterpret_cast<char*>(BlockItems()) - kCountedItemHeader);
         }
-        // An open-addressing table (a power of two of slots, at most half full), null while the
-        // list is not counted; once made it is kept until the list is cleared.
+        // An open-addressing table (a power of two of slots, at most three quarters full), null
+        // while the list is not counted; once made it is kept until the list is cleared.
         CountSlot* Counts() const
         {
             return InBlock() && HasCountsRoom(Capacity()) ? CountsRoom() : nullptr;

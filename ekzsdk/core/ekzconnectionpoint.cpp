@@ -96,7 +96,7 @@ namespace
 std::atomic<EkzUInt64> gsLinkListStamp(0);
 } // namespace
 
-EkzConnectionPoint::LinkList::LinkList() : mItems(mInline), mStamp(0), mHead(0), mCount(0)
+EkzConnectionPoint::LinkList::LinkList() : mItems(nullptr), mStamp(0), mInline(0)
 {
     Touch();
 }
@@ -124,6 +124,17 @@ size_t SlotHash(const EkzConnectionPoint* pConnect)
 {
     const EkzUInt64 lKey = static_cast<EkzUInt64>(reinterpret_cast<uintptr_t>(pConnect));
     return static_cast<size_t>((lKey ^ (lKey >> 29)) * 0x9E3779B97F4A7C15ull >> 32);
+}
+} // namespace
+
+namespace
+{
+// Whether pUsed end points fill more of a count table than it may hold. Three quarters keep a
+// lookup's probes within a line or two, and the table of a long list of distinct end points not
+// much larger than its items.
+bool Overfull(EkzInt64 pUsed, int pSlots)
+{
+    return pUsed * 4 > static_cast<EkzInt64>(pSlots) * 3;
 }
 } // namespace
 
@@ -169,10 +180,11 @@ void EkzConnectionPoint::LinkList::ReserveCount(int pMore)
 {
     CountSlot* const lOld = Counts();
     const CountHeader lOldHeader = lOld ? Header() : CountHeader{0, 0, 0, 0};
-    if (lOld && (lOldHeader.mUsed + pMore) * 2 <= lOldHeader.mSlots)
+    const EkzInt64 lWanted = static_cast<EkzInt64>(lOldHeader.mUsed) + pMore;
+    if (lOld && !Overfull(lWanted, lOldHeader.mSlots))
         return;
     int lSlots = lOldHeader.mSlots > 0 ? lOldHeader.mSlots : 16;
-    while ((lOldHeader.mUsed + pMore) * 2 > lSlots)
+    while (Overfull(lWanted, lSlots))
     {
         if (lSlots > INT_MAX / 2)
             throw std::bad_alloc();
@@ -289,12 +301,17 @@ void EkzConnectionPoint::LinkList::FreeCounts()
 
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 {
-    const Connection* lItems = mItems + mHead;
+    const Item* lItems = mItems;
+    const int lCount = GetCount();
+    // An address the word cannot hold is never listed.
+    const Item lKey = static_cast<Item>(reinterpret_cast<uintptr_t>(pConnect));
+    if (lKey & ~kItemAddressMask)
+        return -1;
     if (!Counts())
     {
-        for (int i = 0; i < mCount; ++i)
+        for (int i = 0; i < lCount; ++i)
         {
-            if (lItems[i].mConnect == pConnect)
+            if ((lItems[i] & kItemAddressMask) == lKey)
                 return i;
         }
         return -1;
@@ -306,18 +323,18 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
     if (lListedCount == 1)
     {
         // Listed once: searched from both ends, so a link near either end is found at once.
-        for (int i = 0, j = mCount - 1; i <= j; ++i, --j)
+        for (int i = 0, j = lCount - 1; i <= j; ++i, --j)
         {
-            if (lItems[i].mConnect == pConnect)
+            if ((lItems[i] & kItemAddressMask) == lKey)
                 return i;
-            if (lItems[j].mConnect == pConnect)
+            if ((lItems[j] & kItemAddressMask) == lKey)
                 return j;
         }
         return -1;
     }
-    for (int i = 0; i < mCount; ++i)
+    for (int i = 0; i < lCount; ++i)
     {
-        if (lItems[i].mConnect == pConnect)
+        if ((lItems[i] & kItemAddressMask) == lKey)
             return i;
     }
     return -1;
@@ -344,40 +361,47 @@ void EkzConnectionPoint::LinkList::CountAll()
 {
     // Out of memory nothing is counted, and the list goes on without the counts. So does a list
     // holding an address too wide for a slot: it is searched.
-    const Connection* lItems = mItems + mHead;
-    for (int i = 0; i < mCount; ++i)
+    const Item* lItems = mItems;
+    const int lCount = GetCount();
+    for (int i = 0; i < lCount; ++i)
     {
-        if (!CountSlot::Fits(lItems[i].mConnect))
+        if (!CountSlot::Fits(ConnectOf(lItems[i])))
             return;
     }
     int lSlots = 16;
-    while (lSlots < 2 * (mCount + 1))
+    while (Overfull(static_cast<EkzInt64>(lCount) + 1, lSlots))
         lSlots *= 2;
     // Only a list that long is counted: its items are in a block with room for the address.
     CountsRoom() = NewCountTable(lSlots);
-    for (int i = 0; i < mCount; ++i)
-        AddCount(lItems[i].mConnect);
+    for (int i = 0; i < lCount; ++i)
+        AddCount(ConnectOf(lItems[i]));
 }
 
 int EkzConnectionPoint::LinkList::ListedCount(EkzConnectionPoint* pConnect) const
 {
-    const Connection* lItems = mItems + mHead;
+    const Item* lItems = mItems;
+    const int lListed = GetCount();
     int lCount = 0;
-    for (int i = 0; i < mCount; ++i)
-        lCount += lItems[i].mConnect == pConnect;
+    for (int i = 0; i < lListed; ++i)
+        lCount += ConnectOf(lItems[i]) == pConnect;
     return lCount;
 }
 
 void EkzConnectionPoint::LinkList::Reserve(int pCount)
 {
     // Room at the end only; the free room before the head serves insertions in the front half.
+    const bool lInBlock = InBlock();
     const int lOldCapacity = Capacity();
-    if (mHead + pCount <= lOldCapacity)
+    const int lHead = lInBlock ? mSpan.mHead : 0;
+    const int lCount = GetCount();
+    if (lHead + pCount <= lOldCapacity)
         return;
-    if (pCount <= lOldCapacity / 2 + 1 && mHead > 0)
+    if (pCount <= lOldCapacity / 2 + 1 && lHead > 0)
     {
-        std::memmove(mItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
-        mHead = 0;
+        Item* const lStart = BlockItems();
+        std::memmove(lStart, mItems, static_cast<size_t>(lCount) * sizeof(Item));
+        mItems = lStart;
+        mSpan.mHead = 0;
         return;
     }
     if (lOldCapacity > INT_MAX / 2)
@@ -386,31 +410,46 @@ void EkzConnectionPoint::LinkList::Reserve(int pCount)
     int lCapacity = lOldCapacity < 4096 ? lOldCapacity * 2 : lOldCapacity + lOldCapacity / 2;
     if (lCapacity < pCount)
         lCapacity = pCount;
-    const size_t lItemBytes = EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Connection));
+    const size_t lItemBytes = EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Item));
     const size_t lHeader = HeaderSize(lCapacity);
     if (lItemBytes > SIZE_MAX - lHeader)
         throw std::bad_alloc();
     char* lBlock = static_cast<char*>(EkzMalloc(lHeader + lItemBytes));
     if (!lBlock)
         throw std::bad_alloc();
-    Connection* lItems = reinterpret_cast<Connection*>(lBlock + lHeader);
+    Item* lItems = reinterpret_cast<Item*>(lBlock + lHeader);
     *reinterpret_cast<int*>(reinterpret_cast<char*>(lItems) - kItemHeader) = lCapacity;
     if (lHeader == kCountedItemHeader)
         *reinterpret_cast<CountSlot**>(lBlock) = Counts();
-    if (mCount > 0)
-        std::memcpy(lItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
-    if (mItems != mInline)
-        EkzFree(reinterpret_cast<char*>(mItems) - HeaderSize(lOldCapacity));
+    // The items are copied before the span takes the room of a link held in the list itself.
+    if (lCount > 0)
+        std::memcpy(lItems, mItems, static_cast<size_t>(lCount) * sizeof(Item));
+    if (lInBlock)
+        EkzFree(reinterpret_cast<char*>(BlockItems()) - HeaderSize(lOldCapacity));
     mItems = lItems;
-    mHead = 0;
+    mSpan.mHead = 0;
+    mSpan.mCount = lCount;
+}
+
+EkzConnectionPoint::LinkList::Item EkzConnectionPoint::LinkList::Pack(const Connection& pEntry)
+{
+    static_assert((EkzConnection::eSystemOrUser | EkzConnection::eLinkType | EkzConnection::eUnidirectional) <
+                      (1 << (64 - kTypeShift)),
+                  "every type bit fits the item's type byte");
+    const Item lAddress = static_cast<Item>(reinterpret_cast<uintptr_t>(pEntry.mConnect));
+    if (lAddress & ~kItemAddressMask)
+        throw std::bad_alloc();
+    return lAddress | (static_cast<Item>(static_cast<EkzUInt32>(pEntry.mType) & 0xFF) << kTypeShift);
 }
 
 int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
 {
-    const int lIndex = pIndex < mCount ? pIndex : mCount;
-    const bool lAtFront = mHead > 0 && lIndex < mCount / 2;
+    const Item lItem = Pack(pEntry);
+    const int lCount = GetCount();
+    const int lIndex = pIndex < lCount ? pIndex : lCount;
+    const bool lAtFront = InBlock() && mSpan.mHead > 0 && lIndex < lCount / 2;
     if (!lAtFront)
-        Reserve(mCount + 1);
+        Reserve(lCount + 1);
     // Counted before the entries move: out of memory the list stays as it was. A short list is
     // searched without counts, which would cost a table of their own for every list.
     // An address too wide for a slot ends the counting: the list is searched from then on.
@@ -426,58 +465,96 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
         }
         Queue()[Header().mQueued++] = pEntry.mConnect;
     }
-    else if (mCount + 1 == kCountFrom && CountSlot::Fits(pEntry.mConnect))
+    else if (lCount + 1 == kCountFrom && CountSlot::Fits(pEntry.mConnect))
     {
         CountAll();
         if (Counts())
             AddCount(pEntry.mConnect);
     }
-    if (lAtFront)
+    if (!InBlock())
     {
-        --mHead;
-        std::memmove(mItems + mHead, mItems + mHead + 1, static_cast<size_t>(lIndex) * sizeof(Connection));
+        // The list was empty, and holds its one link itself.
+        mInline = lItem;
+        mItems = &mInline;
     }
     else
     {
-        Connection* lAt = mItems + mHead + lIndex;
-        std::memmove(lAt + 1, lAt, static_cast<size_t>(mCount - lIndex) * sizeof(Connection));
+        if (lAtFront)
+        {
+            --mItems;
+            --mSpan.mHead;
+            std::memmove(mItems, mItems + 1, static_cast<size_t>(lIndex) * sizeof(Item));
+        }
+        else
+        {
+            Item* lAt = mItems + lIndex;
+            std::memmove(lAt + 1, lAt, static_cast<size_t>(lCount - lIndex) * sizeof(Item));
+        }
+        mItems[lIndex] = lItem;
+        ++mSpan.mCount;
     }
-    mItems[mHead + lIndex] = pEntry;
-    ++mCount;
     Touch();
     return lIndex;
 }
 
 void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mCount)
+    const int lCount = GetCount();
+    if (pIndex < 0 || pIndex >= lCount)
         return;
-    Connection* lItems = mItems + mHead;
-    if (Counts())
-        RemoveCount(lItems[pIndex].mConnect);
-    if (pIndex < mCount / 2)
+    if (!InBlock())
     {
-        std::memmove(lItems + 1, lItems, static_cast<size_t>(pIndex) * sizeof(Connection));
-        ++mHead;
+        mItems = nullptr;
+        mInline = 0;
+        Touch();
+        return;
+    }
+    Item* lItems = mItems;
+    if (Counts())
+        RemoveCount(ConnectOf(lItems[pIndex]));
+    if (pIndex < lCount / 2)
+    {
+        std::memmove(lItems + 1, lItems, static_cast<size_t>(pIndex) * sizeof(Item));
+        ++mItems;
+        ++mSpan.mHead;
     }
     else
     {
         std::memmove(lItems + pIndex, lItems + pIndex + 1,
-                     static_cast<size_t>(mCount - pIndex - 1) * sizeof(Connection));
+                     static_cast<size_t>(lCount - pIndex - 1) * sizeof(Item));
     }
-    if (--mCount == 0)
-        mHead = 0;
+    if (--mSpan.mCount == 0)
+    {
+        mItems = BlockItems();
+        mSpan.mHead = 0;
+    }
+    Touch();
+}
+
+void EkzConnectionPoint::LinkList::Move(int pIndex, int pNewIndex)
+{
+    const int lCount = GetCount();
+    if (pIndex < 0 || pIndex >= lCount || pNewIndex < 0 || pNewIndex >= lCount || pIndex == pNewIndex)
+        return;
+    // Shifting in place cannot run out of memory, so a move never loses the entry half way.
+    Item* lItems = mItems;
+    const Item lEntry = lItems[pIndex];
+    if (pIndex < pNewIndex)
+        std::memmove(lItems + pIndex, lItems + pIndex + 1, static_cast<size_t>(pNewIndex - pIndex) * sizeof(Item));
+    else
+        std::memmove(lItems + pNewIndex + 1, lItems + pNewIndex,
+                     static_cast<size_t>(pIndex - pNewIndex) * sizeof(Item));
+    lItems[pNewIndex] = lEntry;
     Touch();
 }
 
 void EkzConnectionPoint::LinkList::Clear()
 {
     FreeCounts();
-    if (mItems != mInline)
-        EkzFree(reinterpret_cast<char*>(mItems) - HeaderSize(Capacity()));
-    mItems = mInline;
-    mHead = 0;
-    mCount = 0;
+    if (InBlock())
+        EkzFree(reinterpret_cast<char*>(BlockItems()) - HeaderSize(Capacity()));
+    mItems = nullptr;
+    mInline = 0;
     Touch();
 }
 
@@ -492,28 +569,28 @@ EkzConnectionPoint* EkzConnectionPoint::ConnectionList::GetSrc(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mSrcList.GetCount())
         return nullptr;
-    return mSrcList[pIndex].mConnect;
+    return mSrcList.GetConnect(pIndex);
 }
 
 EkzConnection::EType EkzConnectionPoint::ConnectionList::GetSrcType(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mSrcList.GetCount())
         return EkzConnection::eNone;
-    return mSrcList[pIndex].mType;
+    return mSrcList.GetType(pIndex);
 }
 
 EkzConnectionPoint* EkzConnectionPoint::ConnectionList::GetDst(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mDstList.GetCount())
         return nullptr;
-    return mDstList[pIndex].mConnect;
+    return mDstList.GetConnect(pIndex);
 }
 
 EkzConnection::EType EkzConnectionPoint::ConnectionList::GetDstType(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mDstList.GetCount())
         return EkzConnection::eNone;
-    return mDstList[pIndex].mType;
+    return mDstList.GetType(pIndex);
 }
 
 void EkzConnectionPoint::ConnectionList::AddSrc(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
@@ -552,16 +629,7 @@ void EkzConnectionPoint::ConnectionList::RemoveDstAt(int pIndex)
 
 void EkzConnectionPoint::ConnectionList::MoveSrc(int pIndex, int pNewIndex)
 {
-    const int lCount = mSrcList.GetCount();
-    if (pIndex < 0 || pIndex >= lCount || pNewIndex < 0 || pNewIndex >= lCount || pIndex == pNewIndex)
-        return;
-    // Shifting in place cannot run out of memory, so a move never loses the entry half way.
-    const Connection lEntry = mSrcList[pIndex];
-    const int lStep = pIndex < pNewIndex ? 1 : -1;
-    for (int i = pIndex; i != pNewIndex; i += lStep)
-        mSrcList[i] = mSrcList[i + lStep];
-    mSrcList[pNewIndex] = lEntry;
-    mSrcList.Touch();
+    mSrcList.Move(pIndex, pNewIndex);
 }
 
 void EkzConnectionPoint::ConnectionList::Clear()

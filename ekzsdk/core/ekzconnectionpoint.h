@@ -92,7 +92,7 @@ public:
 
     // One ordered list of links. A removal shifts the shorter side, so links leave either end
     // in constant time; from a few links on, the links of each end point are counted, so that
-    // looking up an end point listed once or not at all never scans the whole list. The first
+    // looking up an end point listed once or not at all never scans the whole list. A single
     // link is held in the list itself: most end points have one or none on a side. New links of a
     // counted list wait in a short queue beside the count table and are counted a batch at a time,
     // so that a long list's table is not missed in the cache once for every link.
@@ -104,24 +104,45 @@ public:
         LinkList(const LinkList&) = delete;
         LinkList& operator=(const LinkList&) = delete;
 
-        int GetCount() const { return mCount; }
+        int GetCount() const { return !mItems ? 0 : mItems == &mInline ? 1 : mSpan.mCount; }
         // A number taken anew from one process-wide sequence whenever the list changes, so that
         // a reader holding a copy of the list knows whether it is still the list's.
         EkzUInt64 GetStamp() const { return mStamp; }
         void Touch();
         // The last stamp handed out to any list: while it stays, no list has changed.
         static EkzUInt64 GetLatestStamp();
-        const Connection& operator[](int pIndex) const { return mItems[mHead + pIndex]; }
-        Connection& operator[](int pIndex) { return mItems[mHead + pIndex]; }
+        Connection operator[](int pIndex) const { return Unpack(mItems[pIndex]); }
+        EkzConnectionPoint* GetConnect(int pIndex) const { return ConnectOf(mItems[pIndex]); }
+        EkzConnection::EType GetType(int pIndex) const { return TypeOf(mItems[pIndex]); }
         // The first position of the end point, -1 when it is not listed.
         int Find(EkzConnectionPoint* pConnect) const;
         bool Contains(EkzConnectionPoint* pConnect) const;
         // An index past the end appends. Out of memory the list is left as it was.
         int InsertAt(int pIndex, const Connection& pEntry);
         void RemoveAt(int pIndex);
+        // Moves the entry at pIndex to pNewIndex, shifting those between: nothing is allocated.
+        void Move(int pIndex, int pNewIndex);
         void Clear();
 
     private:
+        // One link in one word: the end point's address below the type's byte. Every type bit
+        // fits that byte, and user addresses are below 2^56 on the 64-bit platforms built for;
+        // an address above is refused as memory would be.
+        typedef EkzUInt64 Item;
+        static const int kTypeShift = 56;
+        static const Item kItemAddressMask = (Item(1) << kTypeShift) - 1;
+        static EkzConnectionPoint* ConnectOf(Item pItem)
+        {
+            return reinterpret_cast<EkzConnectionPoint*>(static_cast<uintptr_t>(pItem & kItemAddressMask));
+        }
+        static EkzConnection::EType TypeOf(Item pItem)
+        {
+            return static_cast<EkzConnection::EType>(pItem >> kTypeShift);
+        }
+        static Connection Unpack(Item pItem) { return Connection{ConnectOf(pItem), TypeOf(pItem)}; }
+        // Throws std::bad_alloc for an address the word cannot hold.
+        static Item Pack(const Connection& pEntry);
+
         // One end point and how often it is listed, in one word: the address in the low bits, the
         // count above them. A count that reaches the top stays there until the end point's links
         // are counted again. An empty slot is zero.
@@ -173,11 +194,13 @@ public:
         static const size_t kItemHeader = 8;
         static const size_t kCountedItemHeader = 16;
 
+        bool InBlock() const { return mItems && mItems != &mInline; }
+        // The block's first item, before the list's first when links left the front.
+        Item* BlockItems() const { return mItems - mSpan.mHead; }
         int Capacity() const
         {
-            return mItems == mInline
-                       ? kInlineCount
-                       : *reinterpret_cast<const int*>(reinterpret_cast<const char*>(mItems) - kItemHeader);
+            return InBlock() ? *reinterpret_cast<const int*>(reinterpret_cast<const char*>(BlockItems()) - kItemHeader)
+                             : kInlineCount;
         }
         static bool HasCountsRoom(int pCapacity) { return pCapacity >= kCountFrom; }
         static size_t HeaderSize(int pCapacity)
@@ -188,13 +211,13 @@ public:
         // list does reads the table through it.
         CountSlot*& CountsRoom() const
         {
-            return *reinterpret_cast<CountSlot**>(reinterpret_cast<char*>(mItems) - kCountedItemHeader);
+            return *reinterpret_cast<CountSlot**>(reinterpret_cast<char*>(BlockItems()) - kCountedItemHeader);
         }
-        // An open-addressing table (a power of two of slots, at most half full), null while the
-        // list is not counted; once made it is kept until the list is cleared.
+        // An open-addressing table (a power of two of slots, at most three quarters full), null
+        // while the list is not counted; once made it is kept until the list is cleared.
         CountSlot* Counts() const
         {
-            return mItems != mInline && HasCountsRoom(Capacity()) ? CountsRoom() : nullptr;
+            return InBlock() && HasCountsRoom(Capacity()) ? CountsRoom() : nullptr;
         }
         void Reserve(int pCount);
         // Counts every entry; out of memory nothing is counted, nor when an address does not fit a slot.
@@ -222,11 +245,21 @@ public:
         // Counts the queued links; room was made beforehand.
         void CountQueue();
 
-        Connection* mItems;
+        // Where a block's links lie in it.
+        struct Span
+        {
+            int mHead;
+            int mCount;
+        };
+        // The first link: null for an empty list, mInline for a list of one held in itself, or
+        // in a block, which then has the span.
+        Item* mItems;
         EkzUInt64 mStamp;
-        int mHead;
-        int mCount;
-        Connection mInline[kInlineCount];
+        union
+        {
+            Item mInline;
+            Span mSpan;
+        };
     };
 
     // The two ordered lists of an end point, edited without notifications or checks.

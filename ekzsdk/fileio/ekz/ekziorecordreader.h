@@ -190,11 +190,14 @@ private:
     const EkzUInt8* Window(EkzInt64 pPosition, size_t pSize, EkzInt64 pFileSize);
     // The header words at pBytes into pHeader, its name left empty in the scratch.
     void DecodeHeader(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader);
+    // The next position, the value count and size and the name length only.
+    void DecodeWords(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader) const;
     // ReadHeader through the window.
     bool ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader& pHeader, EkzInt64 pFileSize);
     void FreeValues();
-    // Copies the record's name into the pool: its offset there, -1 when the pool cannot grow.
-    int KeepName(const EkzIORecordHeader& pHeader);
+    // Copies a record's name of pLength bytes into the pool, terminated: its offset there, -1
+    // when the pool cannot grow.
+    int KeepName(const char* pName, int pLength);
 
     EkzChainedFile* mStream;
     int mWidth;
@@ -224,9 +227,11 @@ private:
     size_t mPackedUsed;
     // The names of the level's records, one after the other, each terminated.
     EkzArray<char> mNames;
-    // Parse: each record's name offset in the pool, and the length of the last name kept.
+    // Parse: each record's name offset in the pool, and the length and offset of the last name
+    // kept (-1 for none in this level).
     EkzArray<int> mNameOffsets;
     int mLastNameLength;
+    int mLastNameOffset;
     char mNameScratch[256];
     // The record-by-record parse reads headers and small value areas through this window
     // instead of one seek and read each; it is forgotten at the start of every parse.

@@ -301,7 +301,7 @@ bool EkzIOFieldList::BinaryParse()
             // The reader validated each area with its count in its byte order.
             if (!lInstance->SetBufferValues(static_cast<int>(lRecord->mValueCount), lRecord->mValueSize,
                                             const_cast<EkzUInt8*>(mReader->GetValues(i)), mByteSwap, false,
-                                            mReader->GetByteSwap() == mByteSwap))
+                                            mReader->GetByteSwap() == mByteSwap, mReader->GetValueStarts(i)))
                 return BinaryFail("Malformed value area");
         }
         if (lRecord->HasBlock())

@@ -142,6 +142,33 @@ inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwa
     pSize = 1 + lPayload;
     return true;
 }
+
+// Validate, giving besides the payload offsets of values 1 to 7 one byte each (value 0 starts
+// at 1; a slot past the values is 0). They are whole only for an area of at most 255 bytes.
+inline bool ValidateArea(const EkzUInt8* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap, EkzUInt64& pStarts)
+{
+    EkzUInt8 lStarts[8] = {};
+    if (!pData)
+    {
+        pStarts = 0;
+        return pCount == 0;
+    }
+    EkzUInt64 lPosition = 0;
+    EkzInt64 lCount = 0;
+    while (lPosition < pSize)
+    {
+        EkzUInt64 lSize = 0;
+        if (!ValueSize(pData + lPosition, pSize - lPosition, pByteSwap, lSize))
+            return false;
+        if (lCount > 0 && lCount < 8)
+            lStarts[lCount] = static_cast<EkzUInt8>(lPosition + 1);
+        if (++lCount > pCount)
+            return false;
+        lPosition += lSize;
+    }
+    std::memcpy(&pStarts, lStarts, sizeof(pStarts));
+    return lCount == pCount;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -404,6 +431,7 @@ void EkzIORecordReader::FreeValues()
     mPacked = nullptr;
     mPackedUsed = 0;
     mRecordValues.RemoveRange(0, mRecordValues.GetCount());
+    mRecordStarts.RemoveRange(0, mRecordStarts.GetCount());
 }
 
 bool EkzIORecordReader::LevelBufferHolds(EkzInt64 pUsed, EkzInt64 pLevelBytes)
@@ -699,10 +727,11 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     // Each record's tables sized once, the count known: every header lies in the short span.
     // An empty level keeps their room.
     if (lCount > 0 && (!mRecords.ResizeUninitialized(lCount, true) || !mRecordValues.ResizeUninitialized(lCount, true) ||
-                       !mNameOffsets.ResizeUninitialized(lCount, true)))
+                       !mRecordStarts.ResizeUninitialized(lCount, true) || !mNameOffsets.ResizeUninitialized(lCount, true)))
         return false;
     EkzIORecordHeader* const lRecords = mRecords.GetArray();
     EkzUInt8** const lRecordValues = mRecordValues.GetArray();
+    EkzUInt64* const lRecordStarts = mRecordStarts.GetArray();
     int* const lNameOffsets = mNameOffsets.GetArray();
 
     lPosition = pFirst;
@@ -722,15 +751,17 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
         if (HeaderFault(lHeader))
             return false;
         EkzUInt8* lValues = nullptr;
+        EkzUInt64 lStarts = 0;
         if (lHeader.mValueCount != 0)
         {
             // Inside its record, which ends inside the span.
             lValues = lHeader.mValueSize > 0 ? lSpan + (lHeader.mValuePosition - pFirst) : nullptr;
-            if (!EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
-                                            lHeader.mValueCount, mByteSwap))
+            if (!ValidateArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize), lHeader.mValueCount, mByteSwap,
+                              lStarts))
                 return false;
         }
         lRecordValues[r] = lValues;
+        lRecordStarts[r] = lStarts;
         lNameOffsets[r] = KeepName(reinterpret_cast<const char*>(lBytesAt + lHeaderSize), lHeader.mNameLength);
         if (lNameOffsets[r] < 0)
             return false;
@@ -794,7 +825,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     // would fill: a chain of shorter steps fails on its first short record.
     if (lCount > 0 && lCount <= lLevelBytes / GetHeaderSize() &&
         (!mRecords.Reserve(static_cast<int>(lCount)) || !mRecordValues.Reserve(static_cast<int>(lCount)) ||
-         !mNameOffsets.Reserve(static_cast<int>(lCount))))
+         !mRecordStarts.Reserve(static_cast<int>(lCount)) || !mNameOffsets.Reserve(static_cast<int>(lCount))))
         return Fail("Out of memory", pFirst);
     const bool lBuffered = lLevelBytes <= mLevelBufferLimit;
     if (!lBuffered)
@@ -842,6 +873,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         }
         lPrevious = lHeader.mNextField;
         EkzUInt8* lValues = nullptr;
+        EkzUInt64 lStarts = 0;
         if (lHeader.mValueCount != 0)
         {
             const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
@@ -887,14 +919,14 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
                     lRead = mStream->Read(lValues, lSize) == lSize;
                 }
             }
-            if (!lRead || !EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
-                                                      lHeader.mValueCount, mByteSwap))
+            if (!lRead || !ValidateArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize), lHeader.mValueCount,
+                                        mByteSwap, lStarts))
             {
                 Clear();
                 return Fail(lRead ? "Malformed value area" : "Short value area", lPosition);
             }
         }
-        const bool lKept = mRecordValues.Add(lValues) >= 0;
+        const bool lKept = mRecordValues.Add(lValues) >= 0 && mRecordStarts.Add(lStarts) >= 0;
         if (!lKept || lNameOffsets.Add(KeepName(lHeader.mName, lHeader.mNameLength)) < 0 || lNameOffsets.GetLast() < 0 ||
             mRecords.Add(lHeader) < 0)
         {

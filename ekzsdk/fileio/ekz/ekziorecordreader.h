@@ -165,6 +165,15 @@ public:
             return nullptr;
         return pIndex < mRecordValues.GetCount() ? mRecordValues[pIndex] : nullptr;
     }
+    // Where values 1 to 7 of record pIndex's area have their payload, one byte each, as the
+    // parse found them (see EkzIOFieldInstance::SetBufferValues); whole only for an area of at
+    // most 255 bytes; null for a record without values.
+    const EkzUInt8* GetValueStarts(int pIndex) const
+    {
+        return GetValues(pIndex) && pIndex < mRecordStarts.GetCount()
+                   ? reinterpret_cast<const EkzUInt8*>(&mRecordStarts[pIndex])
+                   : nullptr;
+    }
     // The first record named pName (exact comparison) from pStart on, -1 for none.
     int FindRecord(const char* pName, int pStart = 0) const;
     EkzInt64 GetNullRecordPosition() const { return mNullPosition; }
@@ -219,6 +228,8 @@ private:
     EkzInt64 mLevelBufferSize;
     // Each record's value area (null for none), inside the level buffer or an own block.
     EkzArray<EkzUInt8*> mRecordValues;
+    // Each record's value starts as GetValueStarts hands them out.
+    EkzArray<EkzUInt64> mRecordStarts;
     // The blocks to free, as allocated.
     EkzArray<void*> mOwnBlocks;
     // The shared block small value areas are packed into, and its bytes taken; among the own

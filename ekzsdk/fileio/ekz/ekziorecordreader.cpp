@@ -233,7 +233,7 @@ bool EkzIOValueCursor::Take(EkzUInt64 pSize, const EkzUInt8*& pOut)
     return true;
 }
 
-EkzUInt64 EkzIOValueCursor::Load(const EkzUInt8* pData, int pWidth, bool pByteSwap)
+EkzUInt64 EkzIOValueCursor::LoadAny(const EkzUInt8* pData, int pWidth, bool pByteSwap)
 {
     return LoadBits(pData, pWidth, pByteSwap);
 }
@@ -602,8 +602,12 @@ bool EkzIORecordReader::ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader
     DecodeHeader(lBytes, pHeader);
     if (pHeader.mNameLength > 0)
     {
+        // The name mostly follows the header in the window already.
+        const EkzInt64 lNameEnd = pPosition + static_cast<EkzInt64>(lSize) + pHeader.mNameLength;
         const EkzUInt8* lName =
-            Window(pPosition + static_cast<EkzInt64>(lSize), static_cast<size_t>(pHeader.mNameLength), pFileSize);
+            lNameEnd <= mWindowStart + mWindowBytes
+                ? lBytes + lSize
+                : Window(pPosition + static_cast<EkzInt64>(lSize), static_cast<size_t>(pHeader.mNameLength), pFileSize);
         if (!lName)
             return Fail("Short record name", pPosition);
         std::memcpy(mNameScratch, lName, static_cast<size_t>(pHeader.mNameLength));

@@ -6,6 +6,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 
 #include <cstddef>
+#include <cstring>
 
 class EkzChainedFile;
 
@@ -89,10 +90,29 @@ public:
     static void FindValidStarts(const EkzUInt8* pData, int pCount, bool pByteSwap, EkzInt32* pStarts,
                                 EkzUInt64& pEnd);
     // A number of pWidth bytes (at most 8) stored least significant first, most significant
-    // first when swapped. The one place a stored number is put together.
-    static EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pByteSwap);
+    // first when swapped. The one place a stored number is put together; the widths of record
+    // integers and most values are read in place on a host of the stored order.
+    static EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pByteSwap)
+    {
+#if !(defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+        if (!pByteSwap && pWidth == 4)
+        {
+            EkzUInt32 lValue;
+            std::memcpy(&lValue, pData, sizeof(lValue));
+            return lValue;
+        }
+        if (!pByteSwap && pWidth == 8)
+        {
+            EkzUInt64 lValue;
+            std::memcpy(&lValue, pData, sizeof(lValue));
+            return lValue;
+        }
+#endif
+        return LoadAny(pData, pWidth, pByteSwap);
+    }
 
 private:
+    static EkzUInt64 LoadAny(const EkzUInt8* pData, int pWidth, bool pByteSwap);
     bool Fail();
     bool Take(EkzUInt64 pSize, const EkzUInt8*& pOut);
     EkzUInt64 LoadNumber(const EkzUInt8* pData, int pWidth) const;

@@ -49,7 +49,7 @@ EkzIOFieldInstance* EkzIO::GetReadInstance() const
     return ReadInstanceOf(mCurrentReadLevel);
 }
 
-int EkzIO::TakeValue(EkzIOFieldInstance*& pInstance)
+inline int EkzIO::TakeValue(EkzIOFieldInstance*& pInstance)
 {
     pInstance = ReadInstanceOf(mCurrentReadLevel);
     if (!pInstance)

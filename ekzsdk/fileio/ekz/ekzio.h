@@ -489,7 +489,8 @@ private:
     bool ASCIIParseSectionLevel(EkzInt64 pStart);
     // The occurrence being read: null without a level, a current field or an occurrence left.
     EkzIOFieldInstance* GetReadInstance() const;
-    // The position of the next value of the occurrence, advanced by one; -1 without one.
+    // The position of the next value of the occurrence, advanced by one; -1 without one. Inline
+    // in the field reader, its only user.
     int TakeValue(EkzIOFieldInstance*& pInstance);
     template <typename T>
     const T* FieldReadArrayImpl(int& pCount, char pCode,

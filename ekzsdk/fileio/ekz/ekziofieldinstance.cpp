@@ -259,7 +259,7 @@ void EkzIOFieldInstance::Reset()
 }
 
 bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes,
-                                         bool pByteSwap, bool pOwned, bool pValidated)
+                                         bool pByteSwap, bool pOwned, bool pValidated, const EkzUInt8* pStarts)
 {
     FieldInfo& lInfo = *mInfo;
     if (lInfo.mOwnsValueBytes && lInfo.mValueBytes != pValueBytes)
@@ -285,6 +285,14 @@ bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, 
             return false;
     }
     lInfo.mByteLength = static_cast<int>(pByteLength);
+    if (pValidated && pStarts && !lInfo.mOffsets)
+    {
+        // The validating walk ended exactly at the area's end.
+        std::memcpy(lInfo.mInlineOffsets, pStarts, sizeof(lInfo.mInlineOffsets));
+        lInfo.mValueCount = pValueCount;
+        lInfo.mValuesEnd = static_cast<int>(pByteLength);
+        return true;
+    }
 
     // Only where each value starts is wanted here: its size, with the cursor's checks. Small
     // areas take their starts on the stack, then as bytes.

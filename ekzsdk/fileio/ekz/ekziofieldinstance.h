@@ -107,9 +107,11 @@ public:
     // Takes a binary value area of pValueCount values and finds where each value starts. False
     // on an unknown type code, a value that runs past the area, a negative length, or an area
     // larger than 2 GiB. The bytes are kept (and freed with the instance when owned). An area
-    // the record reader validated with this count and byte order is not walked with checks again.
+    // the record reader validated with this count and byte order is not walked with checks again,
+    // nor walked at all when pStarts gives the starts the reader found (see
+    // EkzIORecordReader::GetValueStarts) and the area is small enough for them.
     bool SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes, bool pByteSwap,
-                         bool pOwned, bool pValidated = false);
+                         bool pOwned, bool pValidated = false, const EkzUInt8* pStarts = nullptr);
     // ASCII: appends a copy of pLength bytes of text as the next value. Nothing for a binary
     // instance.
     void AddValue(const char* pText, int pLength);

@@ -94,6 +94,14 @@ void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares)
     mReadCurrent = 0;
 }
 
+void EkzIOField::ResetInstances()
+{
+    for (int i = 0; i < mInstances.GetCount(); ++i)
+        mInstances[i]->Reset();
+    mCurrent = -1;
+    mReadCurrent = 0;
+}
+
 // ---------------------------------------------------------------------------------------
 // EkzIOFieldList
 
@@ -140,6 +148,12 @@ void EkzIOFieldList::ClearFields()
     }
     for (EkzIOField* lField : mFields)
     {
+        // A kept shape keeps its instances for the level that takes it back.
+        if (lShape && lKeep)
+        {
+            lField->ResetInstances();
+            continue;
+        }
         lField->ReleaseInstances(lKeep ? &mSpareInstances : nullptr);
         if (lShape)
             continue;
@@ -166,6 +180,7 @@ void EkzIOFieldList::ReleaseShape(Shape& pShape)
 {
     for (EkzIOField* lField : pShape.mFields)
     {
+        lField->ReleaseInstances(&mSpareInstances);
         if (mSpareFields.size() < kKeptFields)
             mSpareFields.push_back(lField);
         else
@@ -200,6 +215,10 @@ bool EkzIOFieldList::TakeShape(Shape& pShape)
 
 void EkzIOFieldList::FreeInstances()
 {
+    // No field keeps an instance that goes.
+    for (Shape& lShape : mShapes)
+        for (EkzIOField* lField : lShape.mFields)
+            lField->ReleaseInstances(nullptr);
     mSpareInstances.clear();
     for (InstanceBlock& lBlock : mInstanceBlocks)
     {
@@ -290,7 +309,10 @@ bool EkzIOFieldList::BinaryParse()
     {
         const EkzIORecordHeader* lRecord = mReader->GetRecord(i);
         EkzIOField* lField = mRecordFields[static_cast<size_t>(i)];
-        EkzIOFieldInstance* lInstance = lField && lField->AddInstance(NewInstance()) >= 0 ? lField->GetCurrent() : nullptr;
+        // A field taken back with its shape has the instance already.
+        EkzIOFieldInstance* lInstance = lField ? lField->FillNext() : nullptr;
+        if (!lInstance && lField && lField->AddInstance(NewInstance()) >= 0)
+            lInstance = lField->GetCurrent();
         if (!lInstance)
             return BinaryFail("Out of memory");
         if (lRecord->mValueCount != 0)
@@ -301,7 +323,7 @@ bool EkzIOFieldList::BinaryParse()
             // The reader validated each area with its count in its byte order.
             if (!lInstance->SetBufferValues(static_cast<int>(lRecord->mValueCount), lRecord->mValueSize,
                                             const_cast<EkzUInt8*>(mReader->GetValues(i)), mByteSwap, false,
-                                            mReader->GetByteSwap() == mByteSwap))
+                                            mReader->GetByteSwap() == mByteSwap, mReader->GetValueStarts(i)))
                 return BinaryFail("Malformed value area");
         }
         if (lRecord->HasBlock())

@@ -51,6 +51,17 @@ public:
     // Empties the field: its instances, reset, go into pSpares, or only leave the field when
     // pSpares is null (the list then frees them all).
     void ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares);
+    // Resets the instances where they are, for a level of the same records to fill them again one
+    // by one (FillNext): none counts as filled.
+    void ResetInstances();
+    // The next instance ResetInstances kept, made current; null once every one is filled.
+    EkzIOFieldInstance* FillNext()
+    {
+        if (mCurrent + 1 >= mInstances.GetCount())
+            return nullptr;
+        ++mCurrent;
+        return mInstances[mCurrent];
+    }
 
 private:
     EkzArray<EkzIOFieldInstance*> mInstances;
@@ -178,8 +189,8 @@ private:
     std::vector<EkzIOField*> mSpareFields;
     // The emptied fields of the last two binary levels, each in name order with the field of each
     // of its records: a next level whose records bear the same names one for one takes them back
-    // as they are (sibling blocks of two kinds alternate). mMapped: mRecordFields maps the parsed
-    // level onto mFields.
+    // as they are (sibling blocks of two kinds alternate), with their instances reset in place
+    // when the list keeps its instances. mMapped: mRecordFields maps the parsed level onto mFields.
     struct Shape
     {
         std::vector<EkzIOField*> mFields;

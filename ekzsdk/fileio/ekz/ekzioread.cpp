@@ -33,19 +33,25 @@ template <typename T> const T* ZeroElement()
     alignas(16) static const T sZero = T();
     return &sZero;
 }
+
+// GetReadInstance, inlined where every value read asks for it.
+inline EkzIOFieldInstance* ReadInstanceOf(EkzIOFieldList* pLevel)
+{
+    if (!pLevel)
+        return nullptr;
+    EkzIOField* lField = pLevel->GetCurrentField();
+    return lField ? lField->GetReadCurrent() : nullptr;
+}
 } // namespace
 
 EkzIOFieldInstance* EkzIO::GetReadInstance() const
 {
-    if (!mCurrentReadLevel)
-        return nullptr;
-    EkzIOField* lField = mCurrentReadLevel->GetCurrentField();
-    return lField ? lField->GetReadCurrent() : nullptr;
+    return ReadInstanceOf(mCurrentReadLevel);
 }
 
-int EkzIO::TakeValue(EkzIOFieldInstance*& pInstance)
+inline int EkzIO::TakeValue(EkzIOFieldInstance*& pInstance)
 {
-    pInstance = GetReadInstance();
+    pInstance = ReadInstanceOf(mCurrentReadLevel);
     if (!pInstance)
         return -1;
     const int lPosition = pInstance->GetValuePosition();
@@ -137,20 +143,20 @@ int EkzIO::FieldReadGetCount() const
 
 int EkzIO::FieldReadGetRemain() const
 {
-    const EkzIOFieldInstance* lInstance = GetReadInstance();
+    const EkzIOFieldInstance* lInstance = ReadInstanceOf(mCurrentReadLevel);
     return lInstance ? lInstance->GetValueCount() - lInstance->GetValuePosition() : 0;
 }
 
 bool EkzIO::FieldPeekValueBytes(int pCount, const EkzUInt8*& pBytes, size_t& pSize, bool& pByteSwap) const
 {
-    const EkzIOFieldInstance* lInstance = GetReadInstance();
+    const EkzIOFieldInstance* lInstance = ReadInstanceOf(mCurrentReadLevel);
     pByteSwap = IsByteSwapped();
     return lInstance && lInstance->GetValueBytes(lInstance->GetValuePosition(), pCount, pBytes, pSize);
 }
 
 void EkzIO::FieldSkipValues(int pCount)
 {
-    EkzIOFieldInstance* lInstance = GetReadInstance();
+    EkzIOFieldInstance* lInstance = ReadInstanceOf(mCurrentReadLevel);
     if (lInstance && pCount > 0)
         lInstance->SetValuePosition(lInstance->GetValuePosition() + pCount);
 }
@@ -163,13 +169,13 @@ char EkzIO::FieldReadGetType() const
 
 bool EkzIO::FieldReadIsBlock() const
 {
-    const EkzIOFieldInstance* lInstance = GetReadInstance();
+    const EkzIOFieldInstance* lInstance = ReadInstanceOf(mCurrentReadLevel);
     return lInstance && lInstance->GetExtensionPosition() != 0;
 }
 
 bool EkzIO::FieldReadBlockBegin()
 {
-    EkzIOFieldInstance* lInstance = GetReadInstance();
+    EkzIOFieldInstance* lInstance = ReadInstanceOf(mCurrentReadLevel);
     if (!lInstance || lInstance->GetExtensionPosition() == 0)
         return false;
     EkzIOFieldList* lChild = mCurrentReadLevel->CreateChildFieldList(lInstance->GetExtensionPosition(),

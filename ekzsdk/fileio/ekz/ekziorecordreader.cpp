@@ -142,6 +142,33 @@ inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwa
     pSize = 1 + lPayload;
     return true;
 }
+
+// Validate, giving besides the payload offsets of values 1 to 7 one byte each (value 0 starts
+// at 1; a slot past the values is 0). They are whole only for an area of at most 255 bytes.
+inline bool ValidateArea(const EkzUInt8* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap, EkzUInt64& pStarts)
+{
+    EkzUInt8 lStarts[8] = {};
+    if (!pData)
+    {
+        pStarts = 0;
+        return pCount == 0;
+    }
+    EkzUInt64 lPosition = 0;
+    EkzInt64 lCount = 0;
+    while (lPosition < pSize)
+    {
+        EkzUInt64 lSize = 0;
+        if (!ValueSize(pData + lPosition, pSize - lPosition, pByteSwap, lSize))
+            return false;
+        if (lCount > 0 && lCount < 8)
+            lStarts[lCount] = static_cast<EkzUInt8>(lPosition + 1);
+        if (++lCount > pCount)
+            return false;
+        lPosition += lSize;
+    }
+    std::memcpy(&pStarts, lStarts, sizeof(pStarts));
+    return lCount == pCount;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -206,7 +233,7 @@ bool EkzIOValueCursor::Take(EkzUInt64 pSize, const EkzUInt8*& pOut)
     return true;
 }
 
-EkzUInt64 EkzIOValueCursor::Load(const EkzUInt8* pData, int pWidth, bool pByteSwap)
+EkzUInt64 EkzIOValueCursor::LoadAny(const EkzUInt8* pData, int pWidth, bool pByteSwap)
 {
     return LoadBits(pData, pWidth, pByteSwap);
 }
@@ -376,8 +403,8 @@ void EkzIOValueCursor::FindValidStarts(const EkzUInt8* pData, int pCount, bool p
 
 EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap)
     : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
-      mLevelBufferSize(0), mPacked(nullptr), mPackedUsed(0), mLastNameLength(-1), mWindow(nullptr), mWindowStart(0),
-      mWindowBytes(0), mNullPosition(0), mSpanBytes(nullptr), mSpanFirst(0), mSpanEnd(0),
+      mLevelBufferSize(0), mPacked(nullptr), mPackedUsed(0), mLastNameLength(-1), mLastNameOffset(-1),
+      mWindow(nullptr), mWindowStart(0), mWindowBytes(0), mNullPosition(0), mSpanBytes(nullptr), mSpanFirst(0), mSpanEnd(0),
       mWindowServes(false), mLevelBufferLimit(kLevelBufferLimit)
 {
 }
@@ -404,6 +431,7 @@ void EkzIORecordReader::FreeValues()
     mPacked = nullptr;
     mPackedUsed = 0;
     mRecordValues.RemoveRange(0, mRecordValues.GetCount());
+    mRecordStarts.RemoveRange(0, mRecordStarts.GetCount());
 }
 
 bool EkzIORecordReader::LevelBufferHolds(EkzInt64 pUsed, EkzInt64 pLevelBytes)
@@ -489,6 +517,7 @@ void EkzIORecordReader::Clear()
     mRecords.RemoveRange(0, mRecords.GetCount());
     mNames.RemoveRange(0, mNames.GetCount());
     mNameOffsets.RemoveRange(0, mNameOffsets.GetCount());
+    mLastNameOffset = -1;
     mNullPosition = 0;
     mSpanBytes = nullptr;
     mSpanFirst = 0;
@@ -533,13 +562,28 @@ const EkzUInt8* EkzIORecordReader::Window(EkzInt64 pPosition, size_t pSize, EkzI
     return mWindow;
 }
 
+void EkzIORecordReader::DecodeWords(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader) const
+{
+    if (!mByteSwap && !EkzIOInternalImpl::HostIsBigEndian() && mWidth == 8)
+    {
+        EkzInt64 lWords[3];
+        std::memcpy(lWords, pBytes, sizeof(lWords));
+        pHeader.mNextField = lWords[0];
+        pHeader.mValueCount = lWords[1];
+        pHeader.mValueSize = lWords[2];
+    }
+    else
+    {
+        pHeader.mNextField = static_cast<EkzInt64>(LoadBits(pBytes, mWidth, mByteSwap));
+        pHeader.mValueCount = static_cast<EkzInt64>(LoadBits(pBytes + mWidth, mWidth, mByteSwap));
+        pHeader.mValueSize = static_cast<EkzInt64>(LoadBits(pBytes + 2 * mWidth, mWidth, mByteSwap));
+    }
+    pHeader.mNameLength = pBytes[3 * mWidth];
+}
+
 void EkzIORecordReader::DecodeHeader(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader)
 {
-    pHeader.mNextField = static_cast<EkzInt64>(LoadBits(pBytes, mWidth, mByteSwap));
-    pHeader.mValueCount = static_cast<EkzInt64>(LoadBits(pBytes + mWidth, mWidth, mByteSwap));
-    pHeader.mValueSize =
-        static_cast<EkzInt64>(LoadBits(pBytes + 2 * mWidth, mWidth, mByteSwap));
-    pHeader.mNameLength = pBytes[3 * mWidth];
+    DecodeWords(pBytes, pHeader);
     pHeader.mName = mNameScratch;
     mNameScratch[0] = '\0';
 }
@@ -558,8 +602,12 @@ bool EkzIORecordReader::ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader
     DecodeHeader(lBytes, pHeader);
     if (pHeader.mNameLength > 0)
     {
+        // The name mostly follows the header in the window already.
+        const EkzInt64 lNameEnd = pPosition + static_cast<EkzInt64>(lSize) + pHeader.mNameLength;
         const EkzUInt8* lName =
-            Window(pPosition + static_cast<EkzInt64>(lSize), static_cast<size_t>(pHeader.mNameLength), pFileSize);
+            lNameEnd <= mWindowStart + mWindowBytes
+                ? lBytes + lSize
+                : Window(pPosition + static_cast<EkzInt64>(lSize), static_cast<size_t>(pHeader.mNameLength), pFileSize);
         if (!lName)
             return Fail("Short record name", pPosition);
         std::memcpy(mNameScratch, lName, static_cast<size_t>(pHeader.mNameLength));
@@ -594,19 +642,18 @@ bool EkzIORecordReader::ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeade
     return true;
 }
 
-int EkzIORecordReader::KeepName(const EkzIORecordHeader& pHeader)
+int EkzIORecordReader::KeepName(const char* pName, int pLength)
 {
     // Records mostly bear the name of the one before: it is kept once for them all.
-    if (mNameOffsets.GetCount() > 0 && mLastNameLength == pHeader.mNameLength)
+    if (mLastNameOffset >= 0 && mLastNameLength == pLength)
     {
-        const int lLast = mNameOffsets.GetLast();
-        if (lLast >= 0 &&
-            std::memcmp(mNames.GetArray() + lLast, pHeader.mName, static_cast<size_t>(pHeader.mNameLength)) == 0)
+        const int lLast = mLastNameOffset;
+        if (std::memcmp(mNames.GetArray() + lLast, pName, static_cast<size_t>(pLength)) == 0)
             return lLast;
     }
-    mLastNameLength = pHeader.mNameLength;
+    mLastNameLength = pLength;
     const int lOffset = mNames.GetCount();
-    const EkzInt64 lNeeded = static_cast<EkzInt64>(lOffset) + pHeader.mNameLength + 1;
+    const EkzInt64 lNeeded = static_cast<EkzInt64>(lOffset) + pLength + 1;
     if (lNeeded > INT_MAX)
         return -1;
     if (mNames.GetCapacity() < lNeeded)
@@ -618,7 +665,10 @@ int EkzIORecordReader::KeepName(const EkzIORecordHeader& pHeader)
     }
     if (!mNames.ResizeUninitialized(static_cast<int>(lNeeded), true))
         return -1;
-    std::memcpy(mNames.GetArray() + lOffset, pHeader.mName, static_cast<size_t>(pHeader.mNameLength) + 1);
+    char* lKept = mNames.GetArray() + lOffset;
+    std::memcpy(lKept, pName, static_cast<size_t>(pLength));
+    lKept[pLength] = '\0';
+    mLastNameOffset = lOffset;
     return lOffset;
 }
 
@@ -662,6 +712,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     // The chain first, as the record-by-record parse walks it, every header inside the span.
     const EkzInt64 lHeaderSize = GetHeaderSize();
     EkzInt64 lPosition = pFirst;
+    int lCount = 0;
     for (;;)
     {
         if (lHeaderSize > pEnd - lPosition)
@@ -670,53 +721,64 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
             static_cast<EkzInt64>(LoadBits(lSpan + (lPosition - pFirst), mWidth, mByteSwap));
         if (lNext == 0)
             break;
-        if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))
+        // A record shorter than its header fails below: no table is sized for it.
+        if (lNext - lPosition < lHeaderSize || (pFileSize > 0 && lNext >= pFileSize))
             return false;
         lPosition = lNext;
+        ++lCount;
     }
     const EkzInt64 lNullPosition = lPosition;
+    // Each record's tables sized once, the count known: every header lies in the short span.
+    // An empty level keeps their room.
+    if (lCount > 0 && (!mRecords.ResizeUninitialized(lCount, true) || !mRecordValues.ResizeUninitialized(lCount, true) ||
+                       !mRecordStarts.ResizeUninitialized(lCount, true) || !mNameOffsets.ResizeUninitialized(lCount, true)))
+        return false;
+    EkzIORecordHeader* const lRecords = mRecords.GetArray();
+    EkzUInt8** const lRecordValues = mRecordValues.GetArray();
+    EkzUInt64* const lRecordStarts = mRecordStarts.GetArray();
+    int* const lNameOffsets = mNameOffsets.GetArray();
 
-    EkzArray<int>& lNameOffsets = mNameOffsets;
-    EkzInt64 lAfterNull = 0;
     lPosition = pFirst;
-    for (;;)
+    for (int r = 0; r < lCount; ++r)
     {
-        // Each header and name lies inside the span: the chain put the header there.
+        // Each header and name lies inside the span: the chain put the header there. The name is
+        // kept from the span's bytes.
         const EkzUInt8* lBytesAt = lSpan + (lPosition - pFirst);
-        EkzIORecordHeader lHeader;
-        std::memset(&lHeader, 0, sizeof(lHeader));
+        EkzIORecordHeader& lHeader = lRecords[r];
+        DecodeWords(lBytesAt, lHeader);
         lHeader.mPosition = lPosition;
         lHeader.mBlockPosition = -1;
-        DecodeHeader(lBytesAt, lHeader);
         if (lHeader.mNameLength > pEnd - lPosition - lHeaderSize)
             return false;
-        std::memcpy(mNameScratch, lBytesAt + lHeaderSize, static_cast<size_t>(lHeader.mNameLength));
-        mNameScratch[lHeader.mNameLength] = '\0';
         lHeader.mValuePosition = lPosition + lHeaderSize + lHeader.mNameLength;
+        // The next position is one the chain above checked: the same bytes in memory.
         if (HeaderFault(lHeader))
             return false;
-        if (lHeader.mNextField == 0)
-        {
-            lAfterNull = lHeader.mValuePosition;
-            break;
-        }
-        // The next position is one the chain above checked: the same bytes in memory.
         EkzUInt8* lValues = nullptr;
+        EkzUInt64 lStarts = 0;
         if (lHeader.mValueCount != 0)
         {
             // Inside its record, which ends inside the span.
             lValues = lHeader.mValueSize > 0 ? lSpan + (lHeader.mValuePosition - pFirst) : nullptr;
-            if (!EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
-                                            lHeader.mValueCount, mByteSwap))
+            if (!ValidateArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize), lHeader.mValueCount, mByteSwap,
+                              lStarts))
                 return false;
         }
-        if (mRecordValues.Add(lValues) < 0 || lNameOffsets.Add(KeepName(lHeader)) < 0 ||
-            lNameOffsets.GetLast() < 0 || mRecords.Add(lHeader) < 0)
+        lRecordValues[r] = lValues;
+        lRecordStarts[r] = lStarts;
+        lNameOffsets[r] = KeepName(reinterpret_cast<const char*>(lBytesAt + lHeaderSize), lHeader.mNameLength);
+        if (lNameOffsets[r] < 0)
             return false;
         lPosition = lHeader.mNextField;
     }
-    for (int i = 0; i < mRecords.GetCount(); ++i)
-        mRecords[i].mName = mNames.GetArray() + lNameOffsets[i];
+    // The null record: its header and name inside the span as well.
+    EkzIORecordHeader lNull;
+    DecodeWords(lSpan + (lPosition - pFirst), lNull);
+    if (lNull.mNameLength > pEnd - lPosition - lHeaderSize)
+        return false;
+    const EkzInt64 lAfterNull = lPosition + lHeaderSize + lNull.mNameLength;
+    for (int r = 0; r < lCount; ++r)
+        lRecords[r].mName = mNames.GetArray() + lNameOffsets[r];
     mNullPosition = lNullPosition;
     mSpanBytes = lSpan;
     mSpanFirst = pFirst;
@@ -746,6 +808,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
 
     // First pass: the chain of next positions only, each one checked before it is followed.
     EkzInt64 lPosition = pFirst;
+    EkzInt64 lCount = 0;
     for (;;)
     {
         const EkzUInt8* lBytes = Window(lPosition, static_cast<size_t>(mWidth), pFileSize);
@@ -758,9 +821,16 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))
             return Fail("Next record position out of range", lPosition);
         lPosition = lNext;
+        ++lCount;
     }
     const EkzInt64 lNullPosition = lPosition;
     const EkzInt64 lLevelBytes = lNullPosition - pFirst + 1;
+    // The tables take the level's records at once, never more than records of a header each
+    // would fill: a chain of shorter steps fails on its first short record.
+    if (lCount > 0 && lCount <= lLevelBytes / GetHeaderSize() &&
+        (!mRecords.Reserve(static_cast<int>(lCount)) || !mRecordValues.Reserve(static_cast<int>(lCount)) ||
+         !mRecordStarts.Reserve(static_cast<int>(lCount)) || !mNameOffsets.Reserve(static_cast<int>(lCount))))
+        return Fail("Out of memory", pFirst);
     const bool lBuffered = lLevelBytes <= mLevelBufferLimit;
     if (!lBuffered)
     {
@@ -807,6 +877,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         }
         lPrevious = lHeader.mNextField;
         EkzUInt8* lValues = nullptr;
+        EkzUInt64 lStarts = 0;
         if (lHeader.mValueCount != 0)
         {
             const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
@@ -852,15 +923,15 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
                     lRead = mStream->Read(lValues, lSize) == lSize;
                 }
             }
-            if (!lRead || !EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
-                                                      lHeader.mValueCount, mByteSwap))
+            if (!lRead || !ValidateArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize), lHeader.mValueCount,
+                                        mByteSwap, lStarts))
             {
                 Clear();
                 return Fail(lRead ? "Malformed value area" : "Short value area", lPosition);
             }
         }
-        const bool lKept = mRecordValues.Add(lValues) >= 0;
-        if (!lKept || lNameOffsets.Add(KeepName(lHeader)) < 0 || lNameOffsets.GetLast() < 0 ||
+        const bool lKept = mRecordValues.Add(lValues) >= 0 && mRecordStarts.Add(lStarts) >= 0;
+        if (!lKept || lNameOffsets.Add(KeepName(lHeader.mName, lHeader.mNameLength)) < 0 || lNameOffsets.GetLast() < 0 ||
             mRecords.Add(lHeader) < 0)
         {
             Clear();

@@ -6,6 +6,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 
 #include <cstddef>
+#include <cstring>
 
 class EkzChainedFile;
 
@@ -89,10 +90,29 @@ public:
     static void FindValidStarts(const EkzUInt8* pData, int pCount, bool pByteSwap, EkzInt32* pStarts,
                                 EkzUInt64& pEnd);
     // A number of pWidth bytes (at most 8) stored least significant first, most significant
-    // first when swapped. The one place a stored number is put together.
-    static EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pByteSwap);
+    // first when swapped. The one place a stored number is put together; the widths of record
+    // integers and most values are read in place on a host of the stored order.
+    static EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pByteSwap)
+    {
+#if !(defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+        if (!pByteSwap && pWidth == 4)
+        {
+            EkzUInt32 lValue;
+            std::memcpy(&lValue, pData, sizeof(lValue));
+            return lValue;
+        }
+        if (!pByteSwap && pWidth == 8)
+        {
+            EkzUInt64 lValue;
+            std::memcpy(&lValue, pData, sizeof(lValue));
+            return lValue;
+        }
+#endif
+        return LoadAny(pData, pWidth, pByteSwap);
+    }
 
 private:
+    static EkzUInt64 LoadAny(const EkzUInt8* pData, int pWidth, bool pByteSwap);
     bool Fail();
     bool Take(EkzUInt64 pSize, const EkzUInt8*& pOut);
     EkzUInt64 LoadNumber(const EkzUInt8* pData, int pWidth) const;
@@ -165,6 +185,15 @@ public:
             return nullptr;
         return pIndex < mRecordValues.GetCount() ? mRecordValues[pIndex] : nullptr;
     }
+    // Where values 1 to 7 of record pIndex's area have their payload, one byte each, as the
+    // parse found them (see EkzIOFieldInstance::SetBufferValues); whole only for an area of at
+    // most 255 bytes; null for a record without values.
+    const EkzUInt8* GetValueStarts(int pIndex) const
+    {
+        return GetValues(pIndex) && pIndex < mRecordStarts.GetCount()
+                   ? reinterpret_cast<const EkzUInt8*>(&mRecordStarts[pIndex])
+                   : nullptr;
+    }
     // The first record named pName (exact comparison) from pStart on, -1 for none.
     int FindRecord(const char* pName, int pStart = 0) const;
     EkzInt64 GetNullRecordPosition() const { return mNullPosition; }
@@ -190,11 +219,14 @@ private:
     const EkzUInt8* Window(EkzInt64 pPosition, size_t pSize, EkzInt64 pFileSize);
     // The header words at pBytes into pHeader, its name left empty in the scratch.
     void DecodeHeader(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader);
+    // The next position, the value count and size and the name length only.
+    void DecodeWords(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader) const;
     // ReadHeader through the window.
     bool ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader& pHeader, EkzInt64 pFileSize);
     void FreeValues();
-    // Copies the record's name into the pool: its offset there, -1 when the pool cannot grow.
-    int KeepName(const EkzIORecordHeader& pHeader);
+    // Copies a record's name of pLength bytes into the pool, terminated: its offset there, -1
+    // when the pool cannot grow.
+    int KeepName(const char* pName, int pLength);
 
     EkzChainedFile* mStream;
     int mWidth;
@@ -216,6 +248,8 @@ private:
     EkzInt64 mLevelBufferSize;
     // Each record's value area (null for none), inside the level buffer or an own block.
     EkzArray<EkzUInt8*> mRecordValues;
+    // Each record's value starts as GetValueStarts hands them out.
+    EkzArray<EkzUInt64> mRecordStarts;
     // The blocks to free, as allocated.
     EkzArray<void*> mOwnBlocks;
     // The shared block small value areas are packed into, and its bytes taken; among the own
@@ -224,9 +258,11 @@ private:
     size_t mPackedUsed;
     // The names of the level's records, one after the other, each terminated.
     EkzArray<char> mNames;
-    // Parse: each record's name offset in the pool, and the length of the last name kept.
+    // Parse: each record's name offset in the pool, and the length and offset of the last name
+    // kept (-1 for none in this level).
     EkzArray<int> mNameOffsets;
     int mLastNameLength;
+    int mLastNameOffset;
     char mNameScratch[256];
     // The record-by-record parse reads headers and small value areas through this window
     // instead of one seek and read each; it is forgotten at the start of every parse.

@@ -735,3 +735,150 @@ TEST(EkzIOFieldListTest, SiblingBlocksOfRepeatedNamesReadAsFreshLists)
                 }
         }
 }
+
+// Records of every value count around the small-area limits (8 values, 255 bytes): each value
+// reads where it was written, whether the parse handed its starts over or the instance walked
+// the area itself.
+TEST(EkzIOFieldListTest, ValuesOfSmallAndLargeAreasReadWhereTheyWereWritten)
+{
+    struct Case
+    {
+        int mCount;
+        size_t mTextLength;
+    };
+    // A text, a char, an int and a double in turn: texts of these lengths make areas of 8, 12,
+    // 255, 256, 255, 254, 256 and 50 bytes.
+    const Case kCases[] = {{1, 3}, {3, 0}, {2, 248}, {2, 249}, {7, 111}, {8, 106}, {8, 107}, {9, 1}};
+    auto lText = [](int pCase, int pValue, size_t pLength) {
+        return std::string(pLength, static_cast<char>('a' + (pCase + pValue) % 26));
+    };
+    auto lWrite = [&](EkzIOInternalImpl& pImpl) {
+        for (size_t c = 0; c < sizeof(kCases) / sizeof(kCases[0]); ++c)
+        {
+            pImpl.FieldWriteBegin(("R" + std::to_string(c)).c_str());
+            for (int v = 0; v < kCases[c].mCount; ++v)
+            {
+                switch (v % 4)
+                {
+                case 0:
+                    pImpl.WriteValueString(lText(static_cast<int>(c), v, kCases[c].mTextLength).c_str());
+                    break;
+                case 1:
+                    pImpl.WriteValueChar(static_cast<char>('A' + v));
+                    break;
+                case 2:
+                    pImpl.WriteValueInt(static_cast<EkzUInt32>(1000 * c + v));
+                    break;
+                default:
+                    pImpl.WriteValueDouble(c + v * 0.25);
+                    break;
+                }
+            }
+        }
+    };
+    for (const EkzIO::BinaryType lForm : kForms)
+        for (const bool lSwap : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "form " << lForm << " swap " << lSwap);
+            MemoryFile lFile(WriteRecordFile(lForm, lWrite, lSwap));
+            EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, lSwap, lForm);
+            ASSERT_TRUE(lList.Parse()) << lList.GetErrorMessage();
+            for (size_t c = 0; c < sizeof(kCases) / sizeof(kCases[0]); ++c)
+            {
+                SCOPED_TRACE(testing::Message() << "case " << c);
+                EkzIOField* lField = lList.FindField(("R" + std::to_string(c)).c_str());
+                ASSERT_NE(lField, nullptr);
+                EkzIOFieldInstance* lInstance = lField->GetInstance(0);
+                ASSERT_EQ(lInstance->GetValueCount(), kCases[c].mCount);
+                for (int v = 0; v < kCases[c].mCount; ++v)
+                {
+                    switch (v % 4)
+                    {
+                    case 0:
+                        EXPECT_STREQ(lInstance->GetValueC(v, lSwap),
+                                     lText(static_cast<int>(c), v, kCases[c].mTextLength).c_str());
+                        break;
+                    case 1:
+                        EXPECT_EQ(lInstance->GetValueCH(v, lSwap), static_cast<char>('A' + v));
+                        break;
+                    case 2:
+                        EXPECT_EQ(lInstance->GetValueI(v, lSwap), static_cast<int>(1000 * c + v));
+                        break;
+                    default:
+                        EXPECT_EQ(lInstance->GetValueD(v, lSwap), c + v * 0.25);
+                        break;
+                    }
+                }
+                // The area ends with its last value.
+                const EkzUInt8* lBytes = nullptr;
+                size_t lSize = 0;
+                ASSERT_TRUE(lInstance->GetValueBytes(0, kCases[c].mCount, lBytes, lSize));
+                EXPECT_EQ(static_cast<int>(lSize), lInstance->GetFieldInfo()->mByteLength);
+            }
+        }
+}
+
+// A child list takes a kept shape back after a level of more instances than it keeps made it
+// free them all: the shape's fields hold none of the freed instances.
+TEST(EkzIOFieldListTest, ShapeTakenBackAfterTheInstancesWereFreedReadsItsValues)
+{
+    const int kMany = 300;
+    auto lWrite = [&](EkzIOInternalImpl& pImpl) {
+        for (int b = 0; b < 3; ++b)
+        {
+            pImpl.FieldWriteBegin("Object");
+            pImpl.WriteValueLongLong(b);
+            pImpl.BinaryBlockBegin();
+            if (b == 1)
+            {
+                for (int i = 0; i < kMany; ++i)
+                {
+                    pImpl.FieldWriteBegin("P");
+                    pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                }
+            }
+            else
+            {
+                pImpl.FieldWriteBegin("Name");
+                pImpl.WriteValueString(("Model::Object" + std::to_string(b)).c_str());
+                pImpl.FieldWriteBegin("Count");
+                pImpl.WriteValueInt(static_cast<EkzUInt32>(b * 10));
+            }
+            pImpl.BinaryBlockEnd();
+        }
+    };
+    for (const EkzIO::BinaryType lForm : kForms)
+    {
+        SCOPED_TRACE(testing::Message() << "form " << lForm);
+        MemoryFile lFile(WriteRecordFile(lForm, lWrite));
+        EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, false, lForm);
+        ASSERT_TRUE(lList.Parse()) << lList.GetErrorMessage();
+        EkzIOField* lObjects = lList.FindField("Object");
+        ASSERT_NE(lObjects, nullptr);
+        ASSERT_EQ(lObjects->GetInstanceCount(), 3);
+        for (int lPass = 0; lPass < 2; ++lPass)
+            for (int b = 0; b < 3; ++b)
+            {
+                SCOPED_TRACE(testing::Message() << "pass " << lPass << " block " << b);
+                EkzIOFieldList* lChild = lList.CreateChildFieldList(lObjects->GetInstance(b)->GetExtensionPosition());
+                ASSERT_NE(lChild, nullptr);
+                ASSERT_TRUE(lChild->Parse()) << lChild->GetErrorMessage();
+                if (b == 1)
+                {
+                    EkzIOField* lP = lChild->FindField("P");
+                    ASSERT_NE(lP, nullptr);
+                    ASSERT_EQ(lP->GetInstanceCount(), kMany);
+                    EXPECT_EQ(lP->GetInstance(kMany - 1)->GetValueI(0, false), kMany - 1);
+                }
+                else
+                {
+                    ASSERT_EQ(lChild->GetFieldCount(), 2);
+                    ASSERT_EQ(lChild->FindField("Count")->GetInstanceCount(), 1);
+                    EXPECT_EQ(lChild->FindField("Count")->GetInstance(0)->GetValueI(0, false), b * 10);
+                    EXPECT_STREQ(lChild->FindField("Name")->GetInstance(0)->GetValueC(0, false),
+                                 ("Model::Object" + std::to_string(b)).c_str());
+                }
+                lList.DeleteChildFieldList();
+            }
+    }
+}

@@ -1538,18 +1538,28 @@ namespace
 {
 EkzUInt32 HashNameKey(const EkzPropertyNameKey& pKey)
 {
-    // The length, the first and the last eight bytes and the parent: property names are short,
-    // and those alike differ at one end or in length.
+    // The length, the parent, the first and the last eight bytes and those between: every byte
+    // counts, so that names alike but for a few bytes do not all land on one slot, and a name of
+    // up to 16 bytes costs two loads.
     const size_t lLength = std::strlen(pKey.mName);
-    EkzUInt64 lFirst = 0, lLast = 0;
+    EkzUInt64 lFirst = 0, lLast = 0, lMiddle = 0;
     if (lLength >= 8)
     {
         std::memcpy(&lFirst, pKey.mName, 8);
         std::memcpy(&lLast, pKey.mName + lLength - 8, 8);
+        for (size_t lAt = 8; lAt + 8 < lLength; lAt += 8)
+        {
+            EkzUInt64 lWord;
+            std::memcpy(&lWord, pKey.mName + lAt, 8);
+            lMiddle = (lMiddle ^ lWord) * 0x94D049BB133111EBull;
+        }
     }
     else
-        std::memcpy(&lFirst, pKey.mName, lLength);
-    EkzUInt64 lHash = (lFirst * 0x9E3779B97F4A7C15ull) ^ (lLast * 0xC2B2AE3D27D4EB4Full) ^
+    {
+        for (size_t lAt = 0; lAt < lLength; ++lAt)
+            lFirst |= static_cast<EkzUInt64>(static_cast<unsigned char>(pKey.mName[lAt])) << (8 * lAt);
+    }
+    EkzUInt64 lHash = (lFirst * 0x9E3779B97F4A7C15ull) ^ (lLast * 0xC2B2AE3D27D4EB4Full) ^ lMiddle ^
                       ((static_cast<EkzUInt64>(lLength) << 32 | static_cast<EkzUInt32>(pKey.mParentId)) *
                        0x165667B19E3779F9ull);
     lHash ^= lHash >> 29;

@@ -6,13 +6,13 @@
 
 EkzNameHandler::EkzNameHandler(const char* pInitialName)
     : mInitialName(EkzOrEmpty(pInitialName)), mExtra(nullptr), mInitialHash(HashName(pInitialName)),
-      mRenamed(false)
+      mRenamed(false), mCurrentInPlace(false)
 {
 }
 
 EkzNameHandler::EkzNameHandler(const EkzNameHandler& pName)
     : mInitialName(pName.mInitialName), mExtra(pName.mExtra ? EkzNew<Extra>(*pName.mExtra) : nullptr),
-      mInitialHash(pName.mInitialHash), mRenamed(pName.mRenamed)
+      mInitialHash(pName.mInitialHash), mRenamed(pName.mRenamed), mCurrentInPlace(pName.mCurrentInPlace)
 {
 }
 
@@ -50,18 +50,19 @@ EkzNameHandler& EkzNameHandler::operator=(const EkzNameHandler& pName)
         mExtra = lExtra;
         mInitialHash = pName.mInitialHash;
         mRenamed = pName.mRenamed;
+        mCurrentInPlace = pName.mCurrentInPlace;
     }
     return *this;
 }
 
 const char* EkzNameHandler::GetInitialName() const
 {
-    return mInitialName.Buffer();
+    return mCurrentInPlace ? gNullString : mInitialName.Buffer();
 }
 
 const char* EkzNameHandler::GetCurrentName() const
 {
-    return mRenamed ? mExtra->mCurrentName.Buffer() : mInitialName.Buffer();
+    return mRenamed && !mCurrentInPlace ? mExtra->mCurrentName.Buffer() : mInitialName.Buffer();
 }
 
 const char* EkzNameHandler::GetParentName() const
@@ -83,12 +84,43 @@ void EkzNameHandler::SetInitialName(const char* pName)
     if (mExtra)
         mExtra->mCurrentName = EkzString();
     mRenamed = false;
+    mCurrentInPlace = false;
 }
 
 void EkzNameHandler::SetCurrentName(const char* pName)
 {
     // Compared before anything is freed: pName may be one of this record's own texts.
     const char* lName = EkzOrEmpty(pName);
+    if (mCurrentInPlace)
+    {
+        if (std::strcmp(lName, mInitialName.Buffer()) == 0)
+            return;
+        if (!*lName)
+        {
+            // Back to the empty initial name.
+            mInitialName = EkzString();
+            mInitialHash = kEmptyNameHash;
+            mRenamed = false;
+            mCurrentInPlace = false;
+            return;
+        }
+        EkzString lCopy(lName);
+        mInitialName.Swap(lCopy);
+        mInitialHash = HashName(mInitialName.Buffer());
+        return;
+    }
+    if (mInitialName.IsEmpty() && *lName)
+    {
+        // The empty initial name needs no room of its own: the current name takes its place.
+        EkzString lCopy(lName);
+        mInitialName.Swap(lCopy);
+        mInitialHash = HashName(mInitialName.Buffer());
+        if (mExtra)
+            mExtra->mCurrentName = EkzString();
+        mRenamed = true;
+        mCurrentInPlace = true;
+        return;
+    }
     if (std::strcmp(lName, mInitialName.Buffer()) == 0)
     {
         if (mExtra)

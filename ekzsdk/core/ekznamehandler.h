@@ -35,8 +35,11 @@ public:
     bool IsRenamed() const;
     // A hash of the initial or the current name, kept with it: names that differ mostly differ
     // there, so a search by name looks at the text of a match only.
-    EkzUInt32 GetInitialNameHash() const { return mInitialHash; }
-    EkzUInt32 GetCurrentNameHash() const { return mRenamed ? mExtra->mCurrentHash : mInitialHash; }
+    EkzUInt32 GetInitialNameHash() const { return mCurrentInPlace ? kEmptyNameHash : mInitialHash; }
+    EkzUInt32 GetCurrentNameHash() const
+    {
+        return mRenamed && !mCurrentInPlace ? mExtra->mCurrentHash : mInitialHash;
+    }
     static EkzUInt32 HashName(const char* pName);
 
     // The namespace cut at every separator, innermost component first ("a:b:c" gives c, b, a);
@@ -45,6 +48,9 @@ public:
     EkzArray<EkzString*> GetNameSpaceArray(char pSeparator) const;
 
 private:
+    // HashName of the empty name.
+    static const EkzUInt32 kEmptyNameHash = 2166136261u;
+
     // What most records never have: a rename, a parent name, a namespace.
     struct Extra
     {
@@ -62,6 +68,9 @@ private:
     // renamed record's current hash is further away.
     EkzUInt32 mInitialHash;
     bool mRenamed;
+    // A record given no name and then one (as a reader's objects are) keeps the current name
+    // and its hash in the initial name's place, and no block: the initial name reads empty.
+    bool mCurrentInPlace;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "ekzsdk/core/math/ekzvectortypes.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -77,6 +78,9 @@ EkzPropertyValue::EkzPropertyValue(const void* pData, EEkzType pType) : mRef(0),
 
 EkzPropertyValue::~EkzPropertyValue()
 {
+    // A value kept in the cell's own block goes with the block.
+    if (InBlock())
+        return;
     EkzTypeDeallocate(mType, mValue, kInlineCapacity);
 }
 
@@ -106,6 +110,21 @@ EkzPropertyValue* EkzPropertyValue::CloneAs(const void* pData, EEkzType pType) c
     // A reference starts null whatever it is given.
     if (!pData || lOwn != lGiven || mType == eEkzReference)
         return nullptr;
+    // A number, vector or matrix given in its own type (an enum and an int alike) is its bytes:
+    // they go in at once, and what does not fit in the cell lies in the cell's own block, one
+    // allocation where a cell and its value would take two.
+    if (mType >= eEkzChar && mType <= eEkzEnum && (pType == mType || lOwn == eEkzInt))
+    {
+        const size_t lSize = EkzTypeSizeOf(mType);
+        const bool lInline = lSize <= kInlineCapacity;
+        void* lBlock = EkzMalloc(sizeof(EkzPropertyValue) + (lInline ? 0 : lSize));
+        EkzPropertyValue* lValue = new (lBlock) EkzPropertyValue();
+        lValue->mType = mType;
+        if (!lInline)
+            lValue->mValue = reinterpret_cast<unsigned char*>(lValue + 1) + kInBlockTag;
+        std::memcpy(lValue->Data(), pData, lSize);
+        return lValue;
+    }
     EkzPropertyValue* lValue = Create(nullptr, mType);
     bool lSet = false;
     try
@@ -123,14 +142,21 @@ EkzPropertyValue* EkzPropertyValue::CloneAs(const void* pData, EEkzType pType) c
     return nullptr;
 }
 
+bool EkzPropertyValue::InBlock() const
+{
+    return EkzTypeSizeOf(mType) > kInlineCapacity && (reinterpret_cast<std::uintptr_t>(mValue) & kInBlockTag) != 0;
+}
+
 const void* EkzPropertyValue::Data() const
 {
-    return EkzTypeSizeOf(mType) <= kInlineCapacity ? static_cast<const void*>(&mValue) : mValue;
+    if (EkzTypeSizeOf(mType) <= kInlineCapacity)
+        return &mValue;
+    return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(mValue) & ~kInBlockTag);
 }
 
 void* EkzPropertyValue::Data()
 {
-    return EkzTypeSizeOf(mType) <= kInlineCapacity ? static_cast<void*>(&mValue) : mValue;
+    return const_cast<void*>(static_cast<const EkzPropertyValue*>(this)->Data());
 }
 
 bool EkzPropertyValue::Get(void* pData, EEkzType pType) const

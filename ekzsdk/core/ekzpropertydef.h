@@ -8,6 +8,7 @@
 #include "ekzsdk/core/ekztypeids.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class EkzPropertyPage;
 
@@ -134,10 +135,14 @@ public:
 
 private:
     static const size_t kInlineCapacity = 8;
+    // Set in mValue when a value too large for the cell lies in the cell's own block, right
+    // after it; a block of its own is never at an odd address.
+    static const std::uintptr_t kInBlockTag = 1;
 
     // The stored value, or null when a block type lost its block.
     const void* Data() const;
     void* Data();
+    bool InBlock() const;
 
     EkzInt32 mRef;
     EEkzType mType;

@@ -29,6 +29,9 @@ struct EkzPropertyPage::KeptIndex
 {
     NameMap mNames;
     EkzArray<KeptName> mOrder;
+    // Positions in mOrder plus one by hash of the key, 0 for free, a power of two long; empty
+    // when it could not be made, the map then answering alone.
+    EkzArray<EkzInt32> mSlots;
     // The count of info replacements when the index was built: any later one may rename.
     EkzUInt64 mGeneration = 0;
 };
@@ -1531,6 +1534,39 @@ void EkzPropertyPage::FillNameMap(NameMap& pMap, EkzArray<KeptName>* pOrder) con
     }
 }
 
+namespace
+{
+EkzUInt32 HashNameKey(const EkzPropertyNameKey& pKey)
+{
+    // The length, the parent, the first and the last eight bytes and those between: every byte
+    // counts, so that names alike but for a few bytes do not all land on one slot, and a name of
+    // up to 16 bytes costs two loads.
+    const size_t lLength = std::strlen(pKey.mName);
+    EkzUInt64 lFirst = 0, lLast = 0, lMiddle = 0;
+    if (lLength >= 8)
+    {
+        std::memcpy(&lFirst, pKey.mName, 8);
+        std::memcpy(&lLast, pKey.mName + lLength - 8, 8);
+        for (size_t lAt = 8; lAt + 8 < lLength; lAt += 8)
+        {
+            EkzUInt64 lWord;
+            std::memcpy(&lWord, pKey.mName + lAt, 8);
+            lMiddle = (lMiddle ^ lWord) * 0x94D049BB133111EBull;
+        }
+    }
+    else
+    {
+        for (size_t lAt = 0; lAt < lLength; ++lAt)
+            lFirst |= static_cast<EkzUInt64>(static_cast<unsigned char>(pKey.mName[lAt])) << (8 * lAt);
+    }
+    EkzUInt64 lHash = (lFirst * 0x9E3779B97F4A7C15ull) ^ (lLast * 0xC2B2AE3D27D4EB4Full) ^ lMiddle ^
+                      ((static_cast<EkzUInt64>(lLength) << 32 | static_cast<EkzUInt32>(pKey.mParentId)) *
+                       0x165667B19E3779F9ull);
+    lHash ^= lHash >> 29;
+    return static_cast<EkzUInt32>((lHash * 0xBF58476D1CE4E5B9ull) >> 32);
+}
+} // namespace
+
 int EkzPropertyPage::FindKeptName(const EkzPropertyNameKey& pKey, EkzInt32& pHint) const
 {
     GetKeptNames();
@@ -1545,6 +1581,23 @@ int EkzPropertyPage::FindKeptName(const EkzPropertyNameKey& pKey, EkzInt32& pHin
         {
             pHint = lNext;
             return lKept.mId;
+        }
+    }
+    if (const EkzInt32* lSlots = lIndex->mSlots.GetArray())
+    {
+        // The table is never full: a free slot ends every probe.
+        const EkzUInt32 lMask = static_cast<EkzUInt32>(lIndex->mSlots.GetCount()) - 1u;
+        for (EkzUInt32 lAt = HashNameKey(pKey) & lMask;; lAt = (lAt + 1u) & lMask)
+        {
+            const int lPosition = lSlots[lAt] - 1;
+            if (lPosition < 0)
+                return -1;
+            const KeptName& lKept = lOrder[lPosition];
+            if (lKept.mKey.mParentId == pKey.mParentId && std::strcmp(lKept.mKey.mName, pKey.mName) == 0)
+            {
+                pHint = lPosition;
+                return lKept.mId;
+            }
         }
     }
     const NameMap::RecordType* lRecord = lIndex->mNames.Find(pKey);
@@ -1568,7 +1621,37 @@ const EkzPropertyPage::NameMap& EkzPropertyPage::GetKeptNames() const
                 lKept = EkzNew<KeptIndex>();
             lKept->mNames.Clear();
             lKept->mOrder.Clear();
+            lKept->mSlots.Clear();
             FillNameMap(lKept->mNames, &lKept->mOrder);
+            // At most half full. Only a faster way to the same positions: without room for it
+            // the map serves.
+            const int lCount = lKept->mOrder.GetCount();
+            int lCapacity = 8;
+            while (lCapacity < 2 * lCount && lCapacity < (1 << 29))
+                lCapacity *= 2;
+            bool lSized = false;
+            try
+            {
+                lSized = lCapacity >= 2 * lCount && lKept->mSlots.Resize(lCapacity);
+            }
+            catch (const std::bad_alloc&)
+            {
+                lSized = false;
+            }
+            if (lSized)
+            {
+                EkzInt32* lSlots = lKept->mSlots.GetArray();
+                const EkzUInt32 lMask = static_cast<EkzUInt32>(lCapacity) - 1u;
+                for (int i = 0; i < lCount; ++i)
+                {
+                    EkzUInt32 lAt = HashNameKey(lKept->mOrder[i].mKey) & lMask;
+                    while (lSlots[lAt] != 0)
+                        lAt = (lAt + 1u) & lMask;
+                    lSlots[lAt] = i + 1;
+                }
+            }
+            else
+                lKept->mSlots.Clear();
         }
         catch (...)
         {

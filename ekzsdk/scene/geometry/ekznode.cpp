@@ -2129,36 +2129,41 @@ bool EkzNode::IsPivotOrLimitProperty(const int* pIds, int pCount)
 {
     if (pCount <= 0)
         return false;
-    const NodeLimitProperties lLimits(*this);
-    const EkzClassIdFixedProperty* lPivots[] = {
+    // The members' ids alone: no handle is made for them, nor the transform the limits live in.
+    const EkzClassIdFixedProperty* const lRead[] = {
         std::addressof(RotationOffset),        std::addressof(RotationPivot),
         std::addressof(ScalingOffset),         std::addressof(ScalingPivot),
         std::addressof(PreRotation),           std::addressof(PostRotation),
         std::addressof(GeometricTranslation),  std::addressof(GeometricRotation),
         std::addressof(GeometricScaling),      std::addressof(RotationOrder),
-        std::addressof(QuaternionInterpolate), std::addressof(RotationSpaceForLimitOnly)};
-    // The ids of what the step reads; a record sets only a few properties.
-    int lRead[sizeof(lPivots) / sizeof(lPivots[0]) + 3 * 9];
-    int lCount = 0;
-    // The members' ids alone: no handle is made for them.
-    for (const EkzClassIdFixedProperty* lProperty : lPivots)
-        lRead[lCount++] = lProperty->GetPropertyId();
-    for (const LimitProperties& lChannel : lLimits.mChannels)
-    {
-        lRead[lCount++] = lChannel.mActive->GetPropertyId();
-        for (int i = 0; i < 3; ++i)
-        {
-            lRead[lCount++] = lChannel.mMinActive[i]->GetPropertyId();
-            lRead[lCount++] = lChannel.mMaxActive[i]->GetPropertyId();
-        }
-        lRead[lCount++] = lChannel.mMin->GetPropertyId();
-        lRead[lCount++] = lChannel.mMax->GetPropertyId();
-    }
+        std::addressof(QuaternionInterpolate), std::addressof(RotationSpaceForLimitOnly),
+        std::addressof(TranslationActive),     std::addressof(TranslationMinX),
+        std::addressof(TranslationMinY),       std::addressof(TranslationMinZ),
+        std::addressof(TranslationMaxX),       std::addressof(TranslationMaxY),
+        std::addressof(TranslationMaxZ),       std::addressof(TranslationMin),
+        std::addressof(TranslationMax),        std::addressof(RotationActive),
+        std::addressof(RotationMinX),          std::addressof(RotationMinY),
+        std::addressof(RotationMinZ),          std::addressof(RotationMaxX),
+        std::addressof(RotationMaxY),          std::addressof(RotationMaxZ),
+        std::addressof(RotationMin),           std::addressof(RotationMax),
+        std::addressof(ScalingActive),         std::addressof(ScalingMinX),
+        std::addressof(ScalingMinY),           std::addressof(ScalingMinZ),
+        std::addressof(ScalingMaxX),           std::addressof(ScalingMaxY),
+        std::addressof(ScalingMaxZ),           std::addressof(ScalingMin),
+        std::addressof(ScalingMax)};
+    // A record sets only a few properties: a mask of their ids' low bits passes over most
+    // members with one test.
+    EkzUInt64 lMask = 0;
     for (int i = 0; i < pCount; ++i)
+        lMask |= EkzUInt64(1) << (static_cast<unsigned int>(pIds[i]) & 63u);
+    for (const EkzClassIdFixedProperty* lProperty : lRead)
     {
-        for (int j = 0; j < lCount; ++j)
+        const int lId = lProperty->GetPropertyId();
+        if (!(lMask & (EkzUInt64(1) << (static_cast<unsigned int>(lId) & 63u))))
+            continue;
+        for (int i = 0; i < pCount; ++i)
         {
-            if (pIds[i] == lRead[j])
+            if (pIds[i] == lId)
                 return true;
         }
     }

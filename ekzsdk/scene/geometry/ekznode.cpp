@@ -1684,7 +1684,16 @@ bool EkzNode::AddNodeAttribute(EkzNodeAttribute* pNodeAttribute, EkzStatus* pSta
         return false;
     if (!ConnectRootSrc(pNodeAttribute))
         return false;
-    if (GetDefaultNodeAttributeIndex() < 0)
+    if (DefaultAttributeIndex.Get() >= 0)
+        return true;
+    // An attribute just linked is one the node counts: index 0 is in range without a count.
+    if (pNodeAttribute->Is<EkzNodeAttribute>())
+    {
+        if (pStatus)
+            pStatus->Clear();
+        DefaultAttributeIndex.Set(0);
+    }
+    else
         SetDefaultNodeAttributeIndex(0, pStatus);
     return true;
 }

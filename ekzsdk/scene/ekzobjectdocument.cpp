@@ -3,6 +3,8 @@
 #include "ekzsdk/core/ekzobject.h"
 
 #include "ekzsdk/core/base/ekzlasting.h"
+#include "ekzsdk/core/ekzconnectionpoint.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzlibrary.h"
@@ -39,6 +41,47 @@ public:
     JoinScope& operator=(const JoinScope&) = delete;
 };
 
+// The object's own end point of its root property's links, null before its first link.
+const EkzConnectionPoint* RootEnd(const EkzObject& pObject)
+{
+    const EkzPropertyHandle& lRoot = pObject.RootProperty.GetPropertyHandle();
+    const EkzPropertyPage* lPage = lRoot.GetPage();
+    EkzPropertyConnect* lConnect = lPage ? lPage->GetLocalConnect(lRoot.GetId()) : nullptr;
+    return lConnect ? lConnect->GetConnectionPoint() : nullptr;
+}
+
+// The object whose root property a link's end is, null for any other end.
+EkzObject* ObjectAtEnd(const EkzConnectionPoint* pEnd)
+{
+    const EkzPropertyConnect* lConnect =
+        pEnd ? static_cast<const EkzPropertyConnect*>(pEnd->GetUserData()) : nullptr;
+    if (!lConnect || lConnect->GetId() != 0 || !lConnect->GetPage())
+        return nullptr;
+    return static_cast<EkzObject*>(lConnect->GetPage()->GetDataPtr());
+}
+
+// The object as a document when its runtime class is one, as the class queries of links judge.
+EkzDocument* AsDocumentAtEnd(EkzObject* pObject)
+{
+    const EkzClassIdInfo* lDocumentClass = EkzDocument::ClassId.GetClassIdInfo();
+    const EkzClassIdInfo* lObjectClass = EkzObject::ClassId.GetClassIdInfo();
+    if (!pObject || !lDocumentClass || !lObjectClass)
+        return nullptr;
+    const EkzClassIdInfo* lInfo = pObject->GetRuntimeClassId().GetClassIdInfo();
+    while (lInfo && lInfo != lDocumentClass && lInfo != lObjectClass)
+        lInfo = lInfo->mParent;
+    if (!lInfo)
+        return nullptr;
+    const EkzClassIdInfo* lOther = lInfo == lDocumentClass ? lObjectClass : lDocumentClass;
+    while (lInfo && lInfo != lOther)
+        lInfo = lInfo->mParent;
+    return lInfo ? static_cast<EkzDocument*>(pObject) : nullptr;
+}
+
+// Every link joins or asks the document of both its ends: a short list of destinations is read
+// straight from the links; a long one is left to its filtered view.
+const int kDirectDocumentLookup = 16;
+
 void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
 {
     if (sJoinDepth >= kDeepestJoin)
@@ -61,8 +104,11 @@ void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
 void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
 {
     const EkzProperty& lRootProperty = pObject.RootProperty;
-    // A short list is read straight from the links: joining costs no filtered view.
-    const int lCount = lRootProperty.GetSrcObjectCountOfClass(EkzObject::ClassId);
+    // A short list is read straight from the links: joining costs no filtered view. An object
+    // without sources, as most are when they join, has nothing to count.
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    const int lCount =
+        lEnd && lEnd->GetSrcCount() > 0 ? lRootProperty.GetSrcObjectCountOfClass(EkzObject::ClassId) : 0;
     for (int i = 0; i < lCount; ++i)
     {
         EkzObject* lSource = lRootProperty.GetSrcObjectOfClass(EkzObject::ClassId, i);
@@ -115,7 +161,16 @@ void JoinLeftOvers()
 
 EkzDocument* EkzObject::GetDocument() const
 {
-    return static_cast<EkzDocument*>(RootProperty.GetDstObjectOfClass(EkzDocument::ClassId, 0));
+    const EkzConnectionPoint* lEnd = RootEnd(*this);
+    const int lCount = lEnd ? lEnd->GetDstCount() : 0;
+    if (lCount > kDirectDocumentLookup)
+        return static_cast<EkzDocument*>(RootProperty.GetDstObjectOfClass(EkzDocument::ClassId, 0));
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (EkzDocument* lDocument = AsDocumentAtEnd(ObjectAtEnd(lEnd->GetDst(i))))
+            return lDocument;
+    }
+    return nullptr;
 }
 
 EkzScene* EkzObject::GetScene() const

@@ -60,27 +60,60 @@ EkzObject* ObjectAtEnd(const EkzConnectionPoint* pEnd)
     return static_cast<EkzObject*>(lConnect->GetPage()->GetDataPtr());
 }
 
-// The object as a document when its runtime class is one, as the class queries of links judge.
-EkzDocument* AsDocumentAtEnd(EkzObject* pObject)
+// The object when its runtime class is pClass or below it, as the class queries of links judge.
+EkzObject* OfClass(EkzObject* pObject, const EkzClassIdInfo* pClass)
 {
-    const EkzClassIdInfo* lDocumentClass = EkzDocument::ClassId.GetClassIdInfo();
     const EkzClassIdInfo* lObjectClass = EkzObject::ClassId.GetClassIdInfo();
-    if (!pObject || !lDocumentClass || !lObjectClass)
+    if (!pObject || !pClass || !lObjectClass)
         return nullptr;
     const EkzClassIdInfo* lInfo = pObject->GetRuntimeClassId().GetClassIdInfo();
-    while (lInfo && lInfo != lDocumentClass && lInfo != lObjectClass)
+    while (lInfo && lInfo != pClass && lInfo != lObjectClass)
         lInfo = lInfo->mParent;
     if (!lInfo)
         return nullptr;
-    const EkzClassIdInfo* lOther = lInfo == lDocumentClass ? lObjectClass : lDocumentClass;
+    const EkzClassIdInfo* lOther = lInfo == pClass ? lObjectClass : pClass;
     while (lInfo && lInfo != lOther)
         lInfo = lInfo->mParent;
-    return lInfo ? static_cast<EkzDocument*>(pObject) : nullptr;
+    return lInfo ? pObject : nullptr;
 }
 
-// Every link joins or asks the document of both its ends: a short list of destinations is read
-// straight from the links; a long one is left to its filtered view.
-const int kDirectDocumentLookup = 16;
+// Every link joins or asks the document of both its ends: a short list of links is read straight
+// from the links; a long one is left to its filtered view.
+const int kDirectLimit = 16;
+
+// The pIndex-th object among the sources of the object's root, as GetSrcObjectOfClass reads it.
+EkzObject* SourceObject(const EkzObject& pObject, int pIndex)
+{
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    const int lCount = lEnd ? lEnd->GetSrcCount() : 0;
+    if (lCount > kDirectLimit)
+        return pObject.RootProperty.GetSrcObjectOfClass(EkzObject::ClassId, pIndex);
+    const EkzClassIdInfo* lClass = EkzObject::ClassId.GetClassIdInfo();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lSource = OfClass(ObjectAtEnd(lEnd->GetSrc(i)), lClass);
+        if (lSource && pIndex-- == 0)
+            return lSource;
+    }
+    return nullptr;
+}
+
+// The number of objects among the sources of the object's root.
+int SourceObjectCount(const EkzObject& pObject)
+{
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    const int lCount = lEnd ? lEnd->GetSrcCount() : 0;
+    if (lCount > kDirectLimit)
+        return pObject.RootProperty.GetSrcObjectCountOfClass(EkzObject::ClassId);
+    const EkzClassIdInfo* lClass = EkzObject::ClassId.GetClassIdInfo();
+    int lObjects = 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (OfClass(ObjectAtEnd(lEnd->GetSrc(i)), lClass))
+            ++lObjects;
+    }
+    return lObjects;
+}
 
 void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
 {
@@ -104,14 +137,11 @@ void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
 void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
 {
     const EkzProperty& lRootProperty = pObject.RootProperty;
-    // A short list is read straight from the links: joining costs no filtered view. An object
-    // without sources, as most are when they join, has nothing to count.
-    const EkzConnectionPoint* lEnd = RootEnd(pObject);
-    const int lCount =
-        lEnd && lEnd->GetSrcCount() > 0 ? lRootProperty.GetSrcObjectCountOfClass(EkzObject::ClassId) : 0;
+    // A short list is read straight from the links: joining costs no filtered view.
+    const int lCount = SourceObjectCount(pObject);
     for (int i = 0; i < lCount; ++i)
     {
-        EkzObject* lSource = lRootProperty.GetSrcObjectOfClass(EkzObject::ClassId, i);
+        EkzObject* lSource = SourceObject(pObject, i);
         if (lSource && !lSource->GetDocument())
             JoinSource(lSource, pDocument);
     }
@@ -163,12 +193,13 @@ EkzDocument* EkzObject::GetDocument() const
 {
     const EkzConnectionPoint* lEnd = RootEnd(*this);
     const int lCount = lEnd ? lEnd->GetDstCount() : 0;
-    if (lCount > kDirectDocumentLookup)
+    if (lCount > kDirectLimit)
         return static_cast<EkzDocument*>(RootProperty.GetDstObjectOfClass(EkzDocument::ClassId, 0));
+    const EkzClassIdInfo* lClass = EkzDocument::ClassId.GetClassIdInfo();
     for (int i = 0; i < lCount; ++i)
     {
-        if (EkzDocument* lDocument = AsDocumentAtEnd(ObjectAtEnd(lEnd->GetDst(i))))
-            return lDocument;
+        if (EkzObject* lDocument = OfClass(ObjectAtEnd(lEnd->GetDst(i)), lClass))
+            return static_cast<EkzDocument*>(lDocument);
     }
     return nullptr;
 }
@@ -247,37 +278,42 @@ bool EkzObject::ConnectNotify(const EkzConnectEvent& pEvent)
         eAfterDisconnect = 5
     };
     // Requests and the notices before a change are granted as they come: only what follows a
-    // change is acted on, and a link is told of six times.
+    // change is acted on, and a link is told of six times. The notices passed over cost no
+    // more than the look at their type.
     if (pEvent.GetType() != eAfterConnect && pEvent.GetType() != eAfterDisconnect)
         return true;
-    const EkzProperty* lSrc = pEvent.GetSrc();
-    const EkzProperty* lDst = pEvent.GetDst();
-    if (!lSrc || !lDst || *lSrc != RootProperty)
-        return true;
-    const EkzPropertyHandle& lDstHandle = lDst->GetPropertyHandle();
-    if (!lDstHandle.GetPage() || lDstHandle.GetId() != 0)
-        return true;
-    EkzObject* lDstObject = lDst->GetEkzObject();
-
-    // The default implementation is kept only while it is linked: it may be on its way out.
-    if (pEvent.GetType() == eAfterDisconnect && lDstObject)
+    const auto lActOnChange = [this](const EkzConnectEvent& pChange) __attribute__((noinline))
     {
-        Extra* lExtra = FindExtra();
-        if (lExtra && lDstObject == lExtra->mDefaultImplementation &&
-            !RootProperty.mPropertyHandle.IsConnectedDst(lDstHandle))
-            lExtra->mDefaultImplementation = nullptr;
-    }
+        const EkzProperty* lSrc = pChange.GetSrc();
+        const EkzProperty* lDst = pChange.GetDst();
+        if (!lSrc || !lDst || *lSrc != RootProperty)
+            return true;
+        const EkzPropertyHandle& lDstHandle = lDst->GetPropertyHandle();
+        if (!lDstHandle.GetPage() || lDstHandle.GetId() != 0)
+            return true;
+        EkzObject* lDstObject = lDst->GetEkzObject();
 
-    // Joining a container's document applies to links asked for by the container's end.
-    if (pEvent.GetDirection() != 0 || pEvent.GetType() != eAfterConnect || !lDstObject)
+        // The default implementation is kept only while it is linked: it may be on its way out.
+        if (pChange.GetType() == eAfterDisconnect && lDstObject)
+        {
+            Extra* lExtra = FindExtra();
+            if (lExtra && lDstObject == lExtra->mDefaultImplementation &&
+                !RootProperty.mPropertyHandle.IsConnectedDst(lDstHandle))
+                lExtra->mDefaultImplementation = nullptr;
+        }
+
+        // Joining a container's document applies to links asked for by the container's end.
+        if (pChange.GetDirection() != 0 || pChange.GetType() != eAfterConnect || !lDstObject)
+            return true;
+        if (lDstObject->Is<EkzDocument>())
+        {
+            SetDocument(static_cast<EkzDocument*>(lDstObject));
+            return true;
+        }
+        EkzDocument* lDocument = lDstObject->GetDocument();
+        if (lDocument)
+            SetDocument(lDocument);
         return true;
-    if (lDstObject->Is<EkzDocument>())
-    {
-        SetDocument(static_cast<EkzDocument*>(lDstObject));
-        return true;
-    }
-    EkzDocument* lDocument = lDstObject->GetDocument();
-    if (lDocument)
-        SetDocument(lDocument);
-    return true;
+    };
+    return lActOnChange(pEvent);
 }

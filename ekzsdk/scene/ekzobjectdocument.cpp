@@ -41,8 +41,9 @@ public:
     JoinScope& operator=(const JoinScope&) = delete;
 };
 
+// Every link asks the three below of its ends a few times: they are worth their copies in line.
 // The object's own end point of its root property's links, null before its first link.
-const EkzConnectionPoint* RootEnd(const EkzObject& pObject)
+inline __attribute__((always_inline)) const EkzConnectionPoint* RootEnd(const EkzObject& pObject)
 {
     const EkzPropertyHandle& lRoot = pObject.RootProperty.GetPropertyHandle();
     const EkzPropertyPage* lPage = lRoot.GetPage();
@@ -51,7 +52,7 @@ const EkzConnectionPoint* RootEnd(const EkzObject& pObject)
 }
 
 // The object whose root property a link's end is, null for any other end.
-EkzObject* ObjectAtEnd(const EkzConnectionPoint* pEnd)
+inline __attribute__((always_inline)) EkzObject* ObjectAtEnd(const EkzConnectionPoint* pEnd)
 {
     const EkzPropertyConnect* lConnect =
         pEnd ? static_cast<const EkzPropertyConnect*>(pEnd->GetUserData()) : nullptr;
@@ -61,7 +62,7 @@ EkzObject* ObjectAtEnd(const EkzConnectionPoint* pEnd)
 }
 
 // The object when its runtime class is pClass or below it, as the class queries of links judge.
-EkzObject* OfClass(EkzObject* pObject, const EkzClassIdInfo* pClass)
+inline __attribute__((always_inline)) EkzObject* OfClass(EkzObject* pObject, const EkzClassIdInfo* pClass)
 {
     const EkzClassIdInfo* lObjectClass = EkzObject::ClassId.GetClassIdInfo();
     if (!pObject || !pClass || !lObjectClass)

@@ -3,6 +3,8 @@
 #include "ekzsdk/core/ekzobject.h"
 
 #include "ekzsdk/core/base/ekzlasting.h"
+#include "ekzsdk/core/ekzconnectionpoint.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzlibrary.h"
@@ -39,6 +41,81 @@ public:
     JoinScope& operator=(const JoinScope&) = delete;
 };
 
+// Every link asks the three below of its ends a few times: they are worth their copies in line.
+// The object's own end point of its root property's links, null before its first link.
+inline __attribute__((always_inline)) const EkzConnectionPoint* RootEnd(const EkzObject& pObject)
+{
+    const EkzPropertyHandle& lRoot = pObject.RootProperty.GetPropertyHandle();
+    const EkzPropertyPage* lPage = lRoot.GetPage();
+    EkzPropertyConnect* lConnect = lPage ? lPage->GetLocalConnect(lRoot.GetId()) : nullptr;
+    return lConnect ? lConnect->GetConnectionPoint() : nullptr;
+}
+
+// The object whose root property a link's end is, null for any other end.
+inline __attribute__((always_inline)) EkzObject* ObjectAtEnd(const EkzConnectionPoint* pEnd)
+{
+    const EkzPropertyConnect* lConnect =
+        pEnd ? static_cast<const EkzPropertyConnect*>(pEnd->GetUserData()) : nullptr;
+    if (!lConnect || lConnect->GetId() != 0 || !lConnect->GetPage())
+        return nullptr;
+    return static_cast<EkzObject*>(lConnect->GetPage()->GetDataPtr());
+}
+
+// The object when its runtime class is pClass or below it, as the class queries of links judge.
+inline __attribute__((always_inline)) EkzObject* OfClass(EkzObject* pObject, const EkzClassIdInfo* pClass)
+{
+    const EkzClassIdInfo* lObjectClass = EkzObject::ClassId.GetClassIdInfo();
+    if (!pObject || !pClass || !lObjectClass)
+        return nullptr;
+    const EkzClassIdInfo* lInfo = pObject->GetRuntimeClassId().GetClassIdInfo();
+    while (lInfo && lInfo != pClass && lInfo != lObjectClass)
+        lInfo = lInfo->mParent;
+    if (!lInfo)
+        return nullptr;
+    const EkzClassIdInfo* lOther = lInfo == pClass ? lObjectClass : pClass;
+    while (lInfo && lInfo != lOther)
+        lInfo = lInfo->mParent;
+    return lInfo ? pObject : nullptr;
+}
+
+// Every link joins or asks the document of both its ends: a short list of links is read straight
+// from the links; a long one is left to its filtered view.
+const int kDirectLimit = 16;
+
+// The pIndex-th object among the sources of the object's root, as GetSrcObjectOfClass reads it.
+EkzObject* SourceObject(const EkzObject& pObject, int pIndex)
+{
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    const int lCount = lEnd ? lEnd->GetSrcCount() : 0;
+    if (lCount > kDirectLimit)
+        return pObject.RootProperty.GetSrcObjectOfClass(EkzObject::ClassId, pIndex);
+    const EkzClassIdInfo* lClass = EkzObject::ClassId.GetClassIdInfo();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lSource = OfClass(ObjectAtEnd(lEnd->GetSrc(i)), lClass);
+        if (lSource && pIndex-- == 0)
+            return lSource;
+    }
+    return nullptr;
+}
+
+// The number of objects among the sources of the object's root.
+int SourceObjectCount(const EkzObject& pObject)
+{
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    const int lCount = lEnd ? lEnd->GetSrcCount() : 0;
+    if (lCount > kDirectLimit)
+        return pObject.RootProperty.GetSrcObjectCountOfClass(EkzObject::ClassId);
+    const EkzClassIdInfo* lClass = EkzObject::ClassId.GetClassIdInfo();
+    int lObjects = 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (OfClass(ObjectAtEnd(lEnd->GetSrc(i)), lClass))
+            ++lObjects;
+    }
+    return lObjects;
+}
+
 void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
 {
     if (sJoinDepth >= kDeepestJoin)
@@ -62,10 +139,10 @@ void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
 {
     const EkzProperty& lRootProperty = pObject.RootProperty;
     // A short list is read straight from the links: joining costs no filtered view.
-    const int lCount = lRootProperty.GetSrcObjectCountOfClass(EkzObject::ClassId);
+    const int lCount = SourceObjectCount(pObject);
     for (int i = 0; i < lCount; ++i)
     {
-        EkzObject* lSource = lRootProperty.GetSrcObjectOfClass(EkzObject::ClassId, i);
+        EkzObject* lSource = SourceObject(pObject, i);
         if (lSource && !lSource->GetDocument())
             JoinSource(lSource, pDocument);
     }
@@ -115,7 +192,17 @@ void JoinLeftOvers()
 
 EkzDocument* EkzObject::GetDocument() const
 {
-    return static_cast<EkzDocument*>(RootProperty.GetDstObjectOfClass(EkzDocument::ClassId, 0));
+    const EkzConnectionPoint* lEnd = RootEnd(*this);
+    const int lCount = lEnd ? lEnd->GetDstCount() : 0;
+    if (lCount > kDirectLimit)
+        return static_cast<EkzDocument*>(RootProperty.GetDstObjectOfClass(EkzDocument::ClassId, 0));
+    const EkzClassIdInfo* lClass = EkzDocument::ClassId.GetClassIdInfo();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (EkzObject* lDocument = OfClass(ObjectAtEnd(lEnd->GetDst(i)), lClass))
+            return static_cast<EkzDocument*>(lDocument);
+    }
+    return nullptr;
 }
 
 EkzScene* EkzObject::GetScene() const
@@ -192,37 +279,42 @@ bool EkzObject::ConnectNotify(const EkzConnectEvent& pEvent)
         eAfterDisconnect = 5
     };
     // Requests and the notices before a change are granted as they come: only what follows a
-    // change is acted on, and a link is told of six times.
+    // change is acted on, and a link is told of six times. The notices passed over cost no
+    // more than the look at their type.
     if (pEvent.GetType() != eAfterConnect && pEvent.GetType() != eAfterDisconnect)
         return true;
-    const EkzProperty* lSrc = pEvent.GetSrc();
-    const EkzProperty* lDst = pEvent.GetDst();
-    if (!lSrc || !lDst || *lSrc != RootProperty)
-        return true;
-    const EkzPropertyHandle& lDstHandle = lDst->GetPropertyHandle();
-    if (!lDstHandle.GetPage() || lDstHandle.GetId() != 0)
-        return true;
-    EkzObject* lDstObject = lDst->GetEkzObject();
-
-    // The default implementation is kept only while it is linked: it may be on its way out.
-    if (pEvent.GetType() == eAfterDisconnect && lDstObject)
+    const auto lActOnChange = [this](const EkzConnectEvent& pChange) __attribute__((noinline))
     {
-        Extra* lExtra = FindExtra();
-        if (lExtra && lDstObject == lExtra->mDefaultImplementation &&
-            !RootProperty.mPropertyHandle.IsConnectedDst(lDstHandle))
-            lExtra->mDefaultImplementation = nullptr;
-    }
+        const EkzProperty* lSrc = pChange.GetSrc();
+        const EkzProperty* lDst = pChange.GetDst();
+        if (!lSrc || !lDst || *lSrc != RootProperty)
+            return true;
+        const EkzPropertyHandle& lDstHandle = lDst->GetPropertyHandle();
+        if (!lDstHandle.GetPage() || lDstHandle.GetId() != 0)
+            return true;
+        EkzObject* lDstObject = lDst->GetEkzObject();
 
-    // Joining a container's document applies to links asked for by the container's end.
-    if (pEvent.GetDirection() != 0 || pEvent.GetType() != eAfterConnect || !lDstObject)
+        // The default implementation is kept only while it is linked: it may be on its way out.
+        if (pChange.GetType() == eAfterDisconnect && lDstObject)
+        {
+            Extra* lExtra = FindExtra();
+            if (lExtra && lDstObject == lExtra->mDefaultImplementation &&
+                !RootProperty.mPropertyHandle.IsConnectedDst(lDstHandle))
+                lExtra->mDefaultImplementation = nullptr;
+        }
+
+        // Joining a container's document applies to links asked for by the container's end.
+        if (pChange.GetDirection() != 0 || pChange.GetType() != eAfterConnect || !lDstObject)
+            return true;
+        if (lDstObject->Is<EkzDocument>())
+        {
+            SetDocument(static_cast<EkzDocument*>(lDstObject));
+            return true;
+        }
+        EkzDocument* lDocument = lDstObject->GetDocument();
+        if (lDocument)
+            SetDocument(lDocument);
         return true;
-    if (lDstObject->Is<EkzDocument>())
-    {
-        SetDocument(static_cast<EkzDocument*>(lDstObject));
-        return true;
-    }
-    EkzDocument* lDocument = lDstObject->GetDocument();
-    if (lDocument)
-        SetDocument(lDocument);
-    return true;
+    };
+    return lActOnChange(pEvent);
 }

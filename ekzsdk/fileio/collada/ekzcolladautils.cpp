@@ -534,7 +534,12 @@ void DAE_SetName(EkzObject* pObject, const char* pName, const EkzString& pID, bo
     if (!pObject)
         return;
     pObject->SetName(pName && *pName ? pName : pID.Buffer());
-    if (pID.IsEmpty())
+    DAE_SetID(pObject, pID, pMadeByReader);
+}
+
+void DAE_SetID(EkzObject* pObject, const EkzString& pID, bool pMadeByReader)
+{
+    if (!pObject || pID.IsEmpty())
         return;
     // Only an object from elsewhere can hold the id already; the search of all its properties
     // would otherwise be paid by every node of the document. The reader's own objects all

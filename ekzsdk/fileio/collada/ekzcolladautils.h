@@ -130,6 +130,8 @@ xmlNode* DAE_GetSourceWithSemantic(const xmlNode* pElement, const char* pSemanti
 
 void DAE_SetName(EkzObject* pObject, const EkzString& pName, const EkzString& pID, bool pMadeByReader = false);
 void DAE_SetName(EkzObject* pObject, const char* pName, const EkzString& pID, bool pMadeByReader = false);
+// The id part of DAE_SetName alone, for an object named already.
+void DAE_SetID(EkzObject* pObject, const EkzString& pID, bool pMadeByReader = false);
 // An attribute's text, read in place where the tree holds it as plain text, else the parser's
 // copy; "" without the attribute.
 class DAE_AttributeText

@@ -197,6 +197,8 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     }
 
     EkzNode* lNode = EkzNode::Create(mScene, "");
+    // Named before it is linked below its parent, whose list then takes the name's hash once.
+    lNode->SetName(lName && *lName ? lName : lID.Buffer());
     EkzDisplayLayer* lLayer = nullptr;
     if (*lLayerName)
     {
@@ -332,8 +334,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
         {
             if (InstancesCapped())
                 continue;
-            if (EkzNode* lChildNode = ImportNode(lChild))
-                lNode->AddChild(lChildNode);
+            // Linked before its own links are made: joining the document then walks nothing
+            // below it, and a leaf is never looked up as a possible ancestor.
+            ImportNode(lChild, lNode);
         }
         else if (DAE_IsElement(lChild, "instance_node"))
         {
@@ -394,7 +397,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     if (lHolder && lHolder != lNode && !lHolder->GetNodeAttribute())
         lHolder->Destroy();
 
-    DAE_SetName(lNode, lName, lID, true);
+    DAE_SetID(lNode, lID, true);
     if (!lNodeAttributed)
     {
         if (DAE_CompareAttributeValue(pNodeElement, "type", "JOINT"))

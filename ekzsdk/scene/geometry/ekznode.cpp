@@ -782,6 +782,8 @@ bool EkzNode::ConnectRootSrc(EkzObject* pObject)
     // The entries vouch rightly still after an append that keeps the list current, as they do
     // when there are none.
     const bool lVouched = !mChildList || mChildList->mCount == 0 || StillCurrent(mChildList->mVouched, lBefore);
+    // Only a node source is a child: any other leaves the list as it is wherever it lands.
+    EkzNode* lChild = pObject && pObject->IsRuntime(ClassId) ? static_cast<EkzNode*>(pObject) : nullptr;
     if (!RootProperty.ConnectSrcObject(pObject))
         return false;
     if (lListed && mChildrenStamp == lOldStamp)
@@ -799,10 +801,9 @@ bool EkzNode::ConnectRootSrc(EkzObject* pObject)
             lTouches += 2;
         const EkzUInt64 lAfter = EkzConnectionPoint::LinkList::GetLatestStamp();
         if (lStamp > lBefore && lAfter - lBefore == lTouches && SrcCountOf(lPoint) == lOldCount + 1 &&
-            RootProperty.GetLastSrcObjectOfClass(EkzObject::ClassId) == pObject)
+            (!lChild || RootProperty.GetLastSrcObjectOfClass(EkzObject::ClassId) == pObject))
         {
-            // The last source is the object: it is the child when it is a node.
-            EkzNode* lChild = pObject->IsRuntime(ClassId) ? static_cast<EkzNode*>(pObject) : nullptr;
+            // The last source is the child.
             ChildList* lList = nullptr;
             if (lChild)
                 lList = &ReserveChildren((mChildList ? mChildList->mCount : 0) + 1);
@@ -1685,7 +1686,16 @@ bool EkzNode::AddNodeAttribute(EkzNodeAttribute* pNodeAttribute, EkzStatus* pSta
         return false;
     if (!ConnectRootSrc(pNodeAttribute))
         return false;
-    if (GetDefaultNodeAttributeIndex() < 0)
+    if (DefaultAttributeIndex.Get() >= 0)
+        return true;
+    // An attribute just linked is one the node counts: index 0 is in range without a count.
+    if (pNodeAttribute->Is<EkzNodeAttribute>())
+    {
+        if (pStatus)
+            pStatus->Clear();
+        DefaultAttributeIndex.Set(0);
+    }
+    else
         SetDefaultNodeAttributeIndex(0, pStatus);
     return true;
 }

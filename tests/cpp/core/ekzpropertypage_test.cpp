@@ -1313,3 +1313,67 @@ TEST_F(EkzPropertyPageOutOfMemory, InstancesBindingsAndWideIdsComeAndGoEachOnIts
     EXPECT_EQ(lObject->GetWideIds().Number(1 << 20), lNumber);
     // The page going gives every block back (checked when the test ends).
 }
+
+// An instance whose two first entries are overrides makes its root's entry last, in a block of
+// its own: it is found, walked, linked and dropped as any root, and a make that runs out of
+// memory leaves the page as it was.
+TEST_F(EkzPropertyPageOutOfMemory, ARootMadeAfterTheOverridesIsFoundLinkedAndDropped)
+{
+    EkzPropertyPage* lClass = ClassPage();
+    EkzPropertyPage* lObject = NewPage(lClass);
+    EkzPropertyPage* lSource = NewPage(lClass);
+    ASSERT_NE(lObject->ChangePropertyEntryState(1, F::eOverride), nullptr);
+    ASSERT_NE(lObject->ChangePropertyEntryState(3, F::eOverride), nullptr);
+    const int lBare = Live();
+
+    for (int lRound = 0; lRound < 2; ++lRound)
+    {
+        SCOPED_TRACE(lRound);
+        EkzPropertyEntry* lRoot = nullptr;
+        for (int lBlocks = 0; !lRoot && lBlocks < 20; ++lBlocks)
+        {
+            SCOPED_TRACE(lBlocks);
+            Limit(lBlocks);
+            try
+            {
+                lRoot = lObject->ChangePropertyEntryState(0, F::eOverride);
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            Unlimit();
+            if (!lRoot)
+            {
+                EXPECT_EQ(LocalEntry(lObject, 0), nullptr);
+                EXPECT_EQ(lObject->GetLocalConnect(0), nullptr);
+                EXPECT_EQ(Live(), lBare);
+            }
+        }
+        ASSERT_NE(lRoot, nullptr);
+        EXPECT_EQ(LocalEntry(lObject, 0), lRoot);
+        EXPECT_EQ(lRoot->mParentId, -1);
+        EXPECT_NE(LocalEntry(lObject, 1), nullptr);
+        EXPECT_NE(LocalEntry(lObject, 3), nullptr);
+        EXPECT_TRUE(lObject->HasLocalEntries());
+        EXPECT_EQ(Children(lObject, 0), std::vector<int>({1, 2, 3, 4, 5}));
+        EXPECT_EQ(ValueOf(lObject, 3), 3.0);
+
+        if (lRound == 0)
+        {
+            lObject->ChangePropertyEntryState(0, F::eInherit);
+            EXPECT_EQ(LocalEntry(lObject, 0), nullptr);
+            EXPECT_NE(LocalEntry(lObject, 1), nullptr);
+            EXPECT_EQ(Live(), lBare);
+            continue;
+        }
+        // The second time the root keeps a link, which the page's end gives back with the rest.
+        ASSERT_TRUE(lObject->ConnectSrc(0, lSource, 0));
+        ASSERT_NE(lObject->GetLocalConnect(0), nullptr);
+        EXPECT_EQ(lObject->GetLocalConnect(0), lRoot->mConnect);
+        EXPECT_EQ(lObject->GetLocalConnect(0)->mConnectionPoint.GetSrcCount(), 1);
+        EXPECT_EQ(lObject->GetNextLocalIdWithSrc(-1), 0);
+    }
+    DeletePage(lObject);
+    ASSERT_NE(lSource->GetLocalConnect(0), nullptr);
+    EXPECT_EQ(lSource->GetLocalConnect(0)->mConnectionPoint.GetDstCount(), 0);
+}

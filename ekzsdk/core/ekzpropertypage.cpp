@@ -388,7 +388,7 @@ bool EkzPropertyEntry::IsEmpty() const
 
 EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
     : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false), mSlotsInBlock(false),
-      mRootAt(kRootNone), mEntriesInPlace(0)
+      mInlineStart(0), mRootAt(kRootNone), mEntriesInPlace(0)
 {
     Init(pInstanceOf);
     if (!pInstanceOf)
@@ -397,7 +397,7 @@ EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
     : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false), mSlotsInBlock(false),
-      mRootAt(kRootNone), mEntriesInPlace(0)
+      mInlineStart(0), mRootAt(kRootNone), mEntriesInPlace(0)
 {
     Init(nullptr);
     InitRoot(pName, pType, nullptr);
@@ -405,7 +405,7 @@ EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
     : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false), mSlotsInBlock(false),
-      mRootAt(kRootNone), mEntriesInPlace(0)
+      mInlineStart(0), mRootAt(kRootNone), mEntriesInPlace(0)
 {
     Init(nullptr);
     InitRoot(pName, eEkzUndefined, pTypeInfo);
@@ -756,11 +756,9 @@ void EkzPropertyPage::ReleaseAll()
 
 int EkzPropertyPage::UpperSlot(int pId) const
 {
-    if (mSlotCount == 0)
-        return 0;
     // Ids mostly arrive in increasing order: look at the end first.
     const LocalSlot* lSlots = Slots();
-    if (lSlots[mSlotCount - 1].mId <= pId)
+    if (mSlotCount == 0 || lSlots[mSlotCount - 1].mId <= pId)
         return mSlotCount;
     int lLow = 0;
     int lHigh = mSlotCount - 1;

@@ -500,11 +500,11 @@ private:
     static const int kRootInBlock = kInlineEntries + 1;
     EkzPropertyEntry* RootEntry() const
     {
-        // One test for the usual case: the root in one of the storages.
-        const unsigned lAt = mRootAt;
-        if (lAt - 1u < static_cast<unsigned>(kInlineEntries))
-            return reinterpret_cast<EkzPropertyEntry*>(const_cast<unsigned char*>(mEntryStorage[lAt - 1].mBytes));
-        return lAt == kRootNone ? nullptr : mExtra->mRootEntry;
+        if (mRootAt == kRootNone)
+            return nullptr;
+        if (mRootAt == kRootInBlock)
+            return mExtra->mRootEntry;
+        return reinterpret_cast<EkzPropertyEntry*>(const_cast<unsigned char*>(mEntryStorage[mRootAt - 1].mBytes));
     }
     bool EntryInPlace(int pStorage) const { return (mEntriesInPlace >> pStorage) & 1u; }
     // The first slot of the list.
@@ -578,15 +578,14 @@ private:
     bool mDataIsOwner : 1;
     // Whether the slots are in a block of their own (mSlotBlock) rather than the page.
     bool mSlotsInBlock : 1;
+    // While the slots are in the page, how many of them lie before the list: the release takes
+    // entries off the front without closing up the rest.
+    EkzUInt8 mInlineStart : 2;
     // Where the root's entry is, looked up with every link of the page's object (see RootEntry).
     EkzUInt8 mRootAt : 2;
     // Which of the entry storages below are taken, a bit each.
     EkzUInt8 mEntriesInPlace : kInlineEntries;
     EkzUInt8 mOwnerOffset = 0;
-    // While the slots are in the page, how many of them lie before the list: the release takes
-    // entries off the front without closing up the rest. A byte of its own, read with every
-    // lookup, in room the alignment leaves.
-    EkzUInt8 mInlineStart = 0;
     // The first few slots in the page itself, so that a fresh instance holds nothing and one
     // with an override or two needs no block; past them the list moves to a block, which then
     // takes their room.

@@ -388,7 +388,7 @@ bool EkzPropertyEntry::IsEmpty() const
 
 EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
     : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false), mSlotsInBlock(false),
-      mInlineStart(0), mRootAt(kRootNone), mEntriesInPlace(0)
+      mInlineStart(0)
 {
     Init(pInstanceOf);
     if (!pInstanceOf)
@@ -397,7 +397,7 @@ EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
     : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false), mSlotsInBlock(false),
-      mInlineStart(0), mRootAt(kRootNone), mEntriesInPlace(0)
+      mInlineStart(0)
 {
     Init(nullptr);
     InitRoot(pName, pType, nullptr);
@@ -405,7 +405,7 @@ EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
     : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false), mSlotsInBlock(false),
-      mInlineStart(0), mRootAt(kRootNone), mEntriesInPlace(0)
+      mInlineStart(0)
 {
     Init(nullptr);
     InitRoot(pName, eEkzUndefined, pTypeInfo);
@@ -544,7 +544,7 @@ EkzPropertyPage::Extra& EkzPropertyPage::MakeExtra() const
 void EkzPropertyPage::TrimExtra() const
 {
     if (mExtra && !mExtra->mFirstInstance && !mExtra->mInstanceSet && !mExtra->mBindings && !mExtra->mKept &&
-        !mExtra->mWideIds && !mExtra->mDataPtr && !mExtra->mNames && !mExtra->mRootEntry)
+        !mExtra->mWideIds && !mExtra->mDataPtr && !mExtra->mNames)
     {
         EkzDelete(mExtra);
         mExtra = nullptr;
@@ -585,9 +585,8 @@ void EkzPropertyPage::SetBindings(EkzPropertyBindings* pBindings)
     }
     mExtra->mBindings = pBindings;
     // Whatever the owners' construction read may be any description of the page.
-    EkzPropertyEntry* lRoot = RootEntry();
-    if (lRoot && lRoot->mInfo)
-        lRoot->mInfo->mBound = true;
+    if (mRootEntry && mRootEntry->mInfo)
+        mRootEntry->mInfo->mBound = true;
     for (int lSlot = 0; lSlot < mSlotCount; ++lSlot)
     {
         if (EkzPropertyInfo* lInfo = Slots()[lSlot].mEntry->mInfo)
@@ -710,7 +709,7 @@ void EkzPropertyPage::ReleaseAll()
 {
     // Each entry leaves the page before its items go, so nothing reached from a
     // disconnection notification finds a freed entry. The root goes first, as it always did.
-    if (EkzPropertyEntry* lRoot = RootEntry())
+    if (EkzPropertyEntry* lRoot = mRootEntry)
     {
         EraseEntry(0);
         DeleteEntry(lRoot);
@@ -733,13 +732,7 @@ void EkzPropertyPage::ReleaseAll()
         EkzFree(mSlotBlock);
     mSlotsInBlock = false;
     mInlineStart = 0;
-    // A root a listener made while the page went is forgotten, as the release found it.
-    if (mRootAt == kRootInBlock)
-    {
-        mExtra->mRootEntry = nullptr;
-        TrimExtra();
-    }
-    mRootAt = kRootNone;
+    mRootEntry = nullptr;
     if (mIndexed)
         mEntryIndex.Clear();
     UnlinkFromInstanceOf();
@@ -775,7 +768,7 @@ int EkzPropertyPage::UpperSlot(int pId) const
 
 int EkzPropertyPage::GetLastLocalId() const
 {
-    const int lRoot = mRootAt != kRootNone ? 0 : -1;
+    const int lRoot = mRootEntry ? 0 : -1;
     const LocalSlot* lSlots = Slots();
     return mSlotCount > 0 && lSlots[mSlotCount - 1].mId > lRoot ? lSlots[mSlotCount - 1].mId : lRoot;
 }
@@ -783,7 +776,7 @@ int EkzPropertyPage::GetLastLocalId() const
 EkzPropertyEntry* EkzPropertyPage::GetLocalEntry(int pId) const
 {
     if (pId == 0)
-        return RootEntry();
+        return mRootEntry;
     if (mIndexed)
         return pId > 0 && pId < mEntryIndex.GetCount() ? mEntryIndex[pId] : nullptr;
     const int lSlot = UpperSlot(pId) - 1;
@@ -795,20 +788,10 @@ bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
 {
     // The place in the list is found once: it also tells whether the id is taken.
     const int lAt = pId == 0 ? 0 : UpperSlot(pId);
-    int lRootAt = kRootNone;
     if (pId == 0)
     {
-        if (mRootAt != kRootNone)
+        if (mRootEntry)
             return false;
-        lRootAt = kRootInBlock;
-        for (int i = 0; i < kInlineEntries; ++i)
-        {
-            if (static_cast<void*>(pEntry) == static_cast<void*>(mEntryStorage[i].mBytes))
-                lRootAt = i + 1;
-        }
-        // A root of a block of its own is named in the extras, made before anything changes.
-        if (lRootAt == kRootInBlock)
-            MakeExtra();
     }
     else if (mIndexed ? GetLocalEntry(pId) != nullptr : lAt > 0 && Slots()[lAt - 1].mId == pId)
         return false;
@@ -817,18 +800,13 @@ bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
     {
         const int lOld = mEntryIndex.GetCount();
         if (!mEntryIndex.Resize(pId + 1))
-        {
-            TrimExtra();
             throw std::bad_alloc();
-        }
         for (int i = lOld; i <= pId; ++i)
             mEntryIndex[i] = nullptr;
     }
     if (pId == 0)
     {
-        if (lRootAt == kRootInBlock)
-            mExtra->mRootEntry = pEntry;
-        mRootAt = static_cast<EkzUInt8>(lRootAt);
+        mRootEntry = pEntry;
     }
     else
     {
@@ -886,12 +864,7 @@ void EkzPropertyPage::EraseEntry(int pId)
 {
     if (pId == 0)
     {
-        if (mRootAt == kRootInBlock)
-        {
-            mExtra->mRootEntry = nullptr;
-            TrimExtra();
-        }
-        mRootAt = kRootNone;
+        mRootEntry = nullptr;
     }
     else
     {
@@ -913,11 +886,11 @@ EkzPropertyEntry* EkzPropertyPage::NewEntry(int pParentId, EkzPropertyInfo* pInf
 {
     for (int i = 0; i < kInlineEntries; ++i)
     {
-        if (!EntryInPlace(i))
+        if (!mEntryInPlace[i])
         {
             EkzPropertyEntry* lEntry =
                 new (mEntryStorage[i].mBytes) EkzPropertyEntry(pParentId, pInfo, pValue, pConnect);
-            mEntriesInPlace |= 1u << i;
+            mEntryInPlace[i] = true;
             return lEntry;
         }
     }
@@ -933,7 +906,7 @@ void EkzPropertyPage::DeleteEntry(EkzPropertyEntry* pEntry)
         if (static_cast<void*>(pEntry) == static_cast<void*>(mEntryStorage[i].mBytes))
         {
             pEntry->~EkzPropertyEntry();
-            mEntriesInPlace &= ~(1u << i);
+            mEntryInPlace[i] = false;
             return;
         }
     }
@@ -1051,10 +1024,9 @@ int EkzPropertyPage::GetNextLocalIdAndEntry(int pId, EkzPropertyEntry** pEntry) 
 
 int EkzPropertyPage::GetNextLocalIdWithSrc(int pId) const
 {
-    const EkzPropertyEntry* lRoot = RootEntry();
-    if (pId < 0 && lRoot)
+    if (pId < 0 && mRootEntry)
     {
-        const EkzPropertyConnect* lConnect = lRoot->mConnect;
+        const EkzPropertyConnect* lConnect = mRootEntry->mConnect;
         if (lConnect && lConnect->mConnectionPoint.GetSrcCount() > 0)
             return 0;
     }
@@ -1650,8 +1622,7 @@ void EkzPropertyPage::DropNameIndex()
 
 bool EkzPropertyPage::HasLocalNames() const
 {
-    const EkzPropertyEntry* lRoot = RootEntry();
-    if (lRoot && lRoot->mInfo)
+    if (mRootEntry && mRootEntry->mInfo)
         return true;
     for (int lSlot = 0; lSlot < mSlotCount; ++lSlot)
     {

@@ -304,7 +304,7 @@ public:
     // inherited, so an entry further up the chain does not count. The root's is at hand.
     EkzPropertyConnect* GetLocalConnect(int pId) const
     {
-        const EkzPropertyEntry* lEntry = pId == 0 ? RootEntry() : GetLocalEntry(pId);
+        const EkzPropertyEntry* lEntry = pId == 0 ? mRootEntry : GetLocalEntry(pId);
         return lEntry ? lEntry->mConnect : nullptr;
     }
 
@@ -409,7 +409,7 @@ public:
     bool IsNameIndexActive() const;
 
     // Whether the page holds any entry of its own (an instance page may hold none).
-    bool HasLocalEntries() const { return mRootAt != kRootNone || mSlotCount > 0; }
+    bool HasLocalEntries() const { return mRootEntry != nullptr || mSlotCount > 0; }
 
     // The bindings of the owners of this page's instances; null until set, and again after
     // any change of the page. SetBindings takes them over and marks the page's descriptions.
@@ -466,8 +466,6 @@ private:
         // The name index, made in mNameStorage: a page that opens one makes this block with it.
         NameIndex* mNames = nullptr;
         alignas(NameIndex) unsigned char mNameStorage[sizeof(NameIndex)];
-        // The root's entry when neither entry storage of the page was free as it was made.
-        EkzPropertyEntry* mRootEntry = nullptr;
     };
     NameIndex* Names() const { return mExtra ? mExtra->mNames : nullptr; }
     // Throws out of memory, changing nothing.
@@ -495,18 +493,6 @@ private:
     static const int kInlineEntries = 2;
 
     void Init(EkzPropertyPage* pInstanceOf);
-    // Where the root's entry is (mRootAt): the storages are numbered from 1.
-    static const int kRootNone = 0;
-    static const int kRootInBlock = kInlineEntries + 1;
-    EkzPropertyEntry* RootEntry() const
-    {
-        if (mRootAt == kRootNone)
-            return nullptr;
-        if (mRootAt == kRootInBlock)
-            return mExtra->mRootEntry;
-        return reinterpret_cast<EkzPropertyEntry*>(const_cast<unsigned char*>(mEntryStorage[mRootAt - 1].mBytes));
-    }
-    bool EntryInPlace(int pStorage) const { return (mEntriesInPlace >> pStorage) & 1u; }
     // The first slot of the list.
     LocalSlot* Slots() const
     {
@@ -566,10 +552,12 @@ private:
     void DetachInstance(EkzPropertyPage* pInstance);
     void ReleaseAll();
 
-    // First: a walk over linked objects reads these of each page for the page's object.
+    // First: a walk over linked objects reads this of each page, and the flags below for the
+    // page's object. The entry of the root, looked up with every link of the page's object.
+    EkzPropertyEntry* mRootEntry = nullptr;
     // The page's own entries but the root's, sorted by id (see Slots).
     EkzInt32 mSlotCount = 0;
-    // Flags in bits; the constructors clear them. mInPlace: made in its owner's block by
+    // Flags in one byte; the constructors clear them. mInPlace: made in its owner's block by
     // CreateIn. mRootConnectUsed: whether the root's end point ever took its storage.
     bool mIndexed : 1;
     bool mInPlace : 1;
@@ -581,10 +569,8 @@ private:
     // While the slots are in the page, how many of them lie before the list: the release takes
     // entries off the front without closing up the rest.
     EkzUInt8 mInlineStart : 2;
-    // Where the root's entry is, looked up with every link of the page's object (see RootEntry).
-    EkzUInt8 mRootAt : 2;
-    // Which of the entry storages below are taken, a bit each.
-    EkzUInt8 mEntriesInPlace : kInlineEntries;
+    // Which of the entry storages below are taken.
+    bool mEntryInPlace[kInlineEntries] = {};
     EkzUInt8 mOwnerOffset = 0;
     // The first few slots in the page itself, so that a fresh instance holds nothing and one
     // with an override or two needs no block; past them the list moves to a block, which then

@@ -14,17 +14,6 @@
 #include <new>
 #include <strings.h>
 
-struct EkzPropertyPage::NameIndex
-{
-    NameMap mMap;
-    // The page whose kept index stands for every inherited name, and the first id given out
-    // after Begin (the index shows what existed then).
-    const EkzPropertyPage* mFrom = nullptr;
-    EkzInt32 mUpTo = 0;
-    EkzInt32 mHint = -1;
-    bool mOpen = false;
-};
-
 struct EkzPropertyPage::KeptIndex
 {
     NameMap mNames;
@@ -401,7 +390,8 @@ bool EkzPropertyEntry::IsEmpty() const
 // EkzPropertyPage: life
 
 EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
-    : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false)
+    : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false), mSlotsInBlock(false),
+      mInlineStart(0)
 {
     Init(pInstanceOf);
     if (!pInstanceOf)
@@ -409,14 +399,16 @@ EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
-    : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false)
+    : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false), mSlotsInBlock(false),
+      mInlineStart(0)
 {
     Init(nullptr);
     InitRoot(pName, pType, nullptr);
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
-    : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false)
+    : mIndexed(false), mInPlace(false), mRootConnectUsed(false), mDataIsOwner(false), mSlotsInBlock(false),
+      mInlineStart(0)
 {
     Init(nullptr);
     InitRoot(pName, eEkzUndefined, pTypeInfo);
@@ -555,7 +547,7 @@ EkzPropertyPage::Extra& EkzPropertyPage::MakeExtra() const
 void EkzPropertyPage::TrimExtra() const
 {
     if (mExtra && !mExtra->mFirstInstance && !mExtra->mInstanceSet && !mExtra->mBindings && !mExtra->mKept &&
-        !mExtra->mWideIds && !mExtra->mDataPtr)
+        !mExtra->mWideIds && !mExtra->mDataPtr && !mExtra->mNames)
     {
         EkzDelete(mExtra);
         mExtra = nullptr;
@@ -600,7 +592,7 @@ void EkzPropertyPage::SetBindings(EkzPropertyBindings* pBindings)
         mRootEntry->mInfo->mBound = true;
     for (int lSlot = 0; lSlot < mSlotCount; ++lSlot)
     {
-        if (EkzPropertyInfo* lInfo = mSlots[lSlot].mEntry->mInfo)
+        if (EkzPropertyInfo* lInfo = Slots()[lSlot].mEntry->mInfo)
             lInfo->mBound = true;
     }
     pBindings->mInfoChanges = gsBoundInfoChanges;
@@ -706,11 +698,12 @@ void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
     if (lGenerator)
         ++lGenerator->mRef;
     // The instance names everything itself now: an index it borrowed from here becomes its own.
-    if (pInstance->mNames && pInstance->mNames->mFrom == this)
+    NameIndex* lNames = pInstance->Names();
+    if (lNames && lNames->mFrom == this)
     {
-        pInstance->mNames->mFrom = nullptr;
-        pInstance->mNames->mMap.Clear();
-        pInstance->FillNameMap(pInstance->mNames->mMap);
+        lNames->mFrom = nullptr;
+        lNames->mMap.Clear();
+        pInstance->FillNameMap(lNames->mMap);
     }
     pInstance->DropKeptNames();
 }
@@ -728,20 +721,20 @@ void EkzPropertyPage::ReleaseAll()
     {
         // The list then starts after the entry in its block, so no entry goes at the cost of
         // moving those still to go.
-        const LocalSlot lSlot = mSlots[0];
+        const LocalSlot lSlot = Slots()[0];
         if (mIndexed && lSlot.mId >= 0 && lSlot.mId < mEntryIndex.GetCount())
             mEntryIndex[lSlot.mId] = nullptr;
-        ++mSlots;
-        ++mSlotStart;
+        if (mSlotsInBlock)
+            ++mSlotBlock->mStart;
+        else
+            ++mInlineStart;
         --mSlotCount;
         DeleteEntry(lSlot.mEntry);
     }
-    LocalSlot* lBlock = mSlots - mSlotStart;
-    if (lBlock != mInlineSlots)
-        EkzFree(lBlock);
-    mSlots = mInlineSlots;
-    mSlotStart = 0;
-    mSlotCapacity = kInlineSlots;
+    if (mSlotsInBlock)
+        EkzFree(mSlotBlock);
+    mSlotsInBlock = false;
+    mInlineStart = 0;
     mRootEntry = nullptr;
     if (mIndexed)
         mEntryIndex.Clear();
@@ -760,14 +753,15 @@ void EkzPropertyPage::ReleaseAll()
 int EkzPropertyPage::UpperSlot(int pId) const
 {
     // Ids mostly arrive in increasing order: look at the end first.
-    if (mSlotCount == 0 || mSlots[mSlotCount - 1].mId <= pId)
+    const LocalSlot* lSlots = Slots();
+    if (mSlotCount == 0 || lSlots[mSlotCount - 1].mId <= pId)
         return mSlotCount;
     int lLow = 0;
     int lHigh = mSlotCount - 1;
     while (lLow < lHigh)
     {
         const int lMiddle = lLow + (lHigh - lLow) / 2;
-        if (mSlots[lMiddle].mId <= pId)
+        if (lSlots[lMiddle].mId <= pId)
             lLow = lMiddle + 1;
         else
             lHigh = lMiddle;
@@ -778,7 +772,8 @@ int EkzPropertyPage::UpperSlot(int pId) const
 int EkzPropertyPage::GetLastLocalId() const
 {
     const int lRoot = mRootEntry ? 0 : -1;
-    return mSlotCount > 0 && mSlots[mSlotCount - 1].mId > lRoot ? mSlots[mSlotCount - 1].mId : lRoot;
+    const LocalSlot* lSlots = Slots();
+    return mSlotCount > 0 && lSlots[mSlotCount - 1].mId > lRoot ? lSlots[mSlotCount - 1].mId : lRoot;
 }
 
 EkzPropertyEntry* EkzPropertyPage::GetLocalEntry(int pId) const
@@ -788,7 +783,8 @@ EkzPropertyEntry* EkzPropertyPage::GetLocalEntry(int pId) const
     if (mIndexed)
         return pId > 0 && pId < mEntryIndex.GetCount() ? mEntryIndex[pId] : nullptr;
     const int lSlot = UpperSlot(pId) - 1;
-    return lSlot >= 0 && mSlots[lSlot].mId == pId ? mSlots[lSlot].mEntry : nullptr;
+    const LocalSlot* lSlots = Slots();
+    return lSlot >= 0 && lSlots[lSlot].mId == pId ? lSlots[lSlot].mEntry : nullptr;
 }
 
 bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
@@ -800,7 +796,7 @@ bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
         if (mRootEntry)
             return false;
     }
-    else if (mIndexed ? GetLocalEntry(pId) != nullptr : lAt > 0 && mSlots[lAt - 1].mId == pId)
+    else if (mIndexed ? GetLocalEntry(pId) != nullptr : lAt > 0 && Slots()[lAt - 1].mId == pId)
         return false;
     // Room first: out of memory neither the list nor the index changes.
     if (mIndexed && pId >= mEntryIndex.GetCount())
@@ -817,14 +813,19 @@ bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
     }
     else
     {
-        const bool lFull = mSlotStart + mSlotCount == mSlotCapacity;
-        if (mSlotStart > 0 && (lFull || lAt <= mSlotCount - lAt))
+        const int lStart = mSlotsInBlock ? mSlotBlock->mStart : mInlineStart;
+        const int lCapacity = mSlotsInBlock ? mSlotBlock->mCapacity : kInlineSlots;
+        const bool lFull = lStart + mSlotCount == lCapacity;
+        LocalSlot* lSlots = Slots();
+        if (lStart > 0 && (lFull || lAt <= mSlotCount - lAt))
         {
             // A release left room before the list: the slots before the new one step back.
-            --mSlots;
-            --mSlotStart;
-            std::memmove(static_cast<void*>(mSlots), mSlots + 1,
-                         sizeof(LocalSlot) * static_cast<size_t>(lAt));
+            --lSlots;
+            if (mSlotsInBlock)
+                --mSlotBlock->mStart;
+            else
+                --mInlineStart;
+            std::memmove(static_cast<void*>(lSlots), lSlots + 1, sizeof(LocalSlot) * static_cast<size_t>(lAt));
         }
         else
         {
@@ -832,23 +833,29 @@ bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
             // the list's start is the block's.
             if (lFull)
             {
-                if (mSlotCapacity > INT_MAX / 2)
+                if (lCapacity > INT_MAX / 2)
                     throw std::bad_alloc();
-                const int lCapacity = mSlotCapacity * 2;
-                LocalSlot* lSlots =
-                    static_cast<LocalSlot*>(EkzMalloc(EkzAllocSize(lCapacity, sizeof(LocalSlot))));
-                std::memcpy(static_cast<void*>(lSlots), mSlots,
+                const int lNewCapacity = lCapacity * 2;
+                const size_t lBytes = EkzAllocSize(static_cast<size_t>(lNewCapacity), sizeof(LocalSlot));
+                if (lBytes > SIZE_MAX - sizeof(SlotBlock))
+                    throw std::bad_alloc();
+                SlotBlock* lBlock = static_cast<SlotBlock*>(EkzMalloc(sizeof(SlotBlock) + lBytes));
+                lBlock->mCapacity = lNewCapacity;
+                lBlock->mStart = 0;
+                std::memcpy(static_cast<void*>(lBlock->Slots()), lSlots,
                             sizeof(LocalSlot) * static_cast<size_t>(mSlotCount));
-                if (mSlots != mInlineSlots)
-                    EkzFree(mSlots);
-                mSlots = lSlots;
-                mSlotCapacity = lCapacity;
+                if (mSlotsInBlock)
+                    EkzFree(mSlotBlock);
+                mSlotBlock = lBlock;
+                mSlotsInBlock = true;
+                mInlineStart = 0;
+                lSlots = lBlock->Slots();
             }
-            std::memmove(static_cast<void*>(mSlots + lAt + 1), mSlots + lAt,
+            std::memmove(static_cast<void*>(lSlots + lAt + 1), lSlots + lAt,
                          sizeof(LocalSlot) * static_cast<size_t>(mSlotCount - lAt));
         }
-        mSlots[lAt].mId = pId;
-        mSlots[lAt].mEntry = pEntry;
+        lSlots[lAt].mId = pId;
+        lSlots[lAt].mEntry = pEntry;
         ++mSlotCount;
     }
     if (mIndexed)
@@ -865,9 +872,10 @@ void EkzPropertyPage::EraseEntry(int pId)
     else
     {
         const int lSlot = UpperSlot(pId) - 1;
-        if (lSlot >= 0 && mSlots[lSlot].mId == pId)
+        LocalSlot* lSlots = Slots();
+        if (lSlot >= 0 && lSlots[lSlot].mId == pId)
         {
-            std::memmove(static_cast<void*>(mSlots + lSlot), mSlots + lSlot + 1,
+            std::memmove(static_cast<void*>(lSlots + lSlot), lSlots + lSlot + 1,
                          sizeof(LocalSlot) * static_cast<size_t>(mSlotCount - lSlot - 1));
             --mSlotCount;
         }
@@ -997,10 +1005,10 @@ int EkzPropertyPage::GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pE
     {
         const int lSlot = lPage->UpperSlot(pId);
         // On a tie the page farther up wins.
-        if (lSlot < lPage->mSlotCount && (lBest == -1 || lPage->mSlots[lSlot].mId <= lBest))
+        if (lSlot < lPage->mSlotCount && (lBest == -1 || lPage->Slots()[lSlot].mId <= lBest))
         {
-            lBest = lPage->mSlots[lSlot].mId;
-            lBestEntry = lPage->mSlots[lSlot].mEntry;
+            lBest = lPage->Slots()[lSlot].mId;
+            lBestEntry = lPage->Slots()[lSlot].mEntry;
         }
     }
     if (pEntry)
@@ -1013,8 +1021,8 @@ int EkzPropertyPage::GetNextLocalIdAndEntry(int pId, EkzPropertyEntry** pEntry) 
     const int lSlot = UpperSlot(pId < 0 ? 0 : pId);
     const bool lFound = lSlot < mSlotCount;
     if (pEntry)
-        *pEntry = lFound ? mSlots[lSlot].mEntry : nullptr;
-    return lFound ? mSlots[lSlot].mId : -1;
+        *pEntry = lFound ? Slots()[lSlot].mEntry : nullptr;
+    return lFound ? Slots()[lSlot].mId : -1;
 }
 
 int EkzPropertyPage::GetNextLocalIdWithSrc(int pId) const
@@ -1027,9 +1035,9 @@ int EkzPropertyPage::GetNextLocalIdWithSrc(int pId) const
     }
     for (int lSlot = UpperSlot(pId); lSlot < mSlotCount; ++lSlot)
     {
-        const EkzPropertyConnect* lConnect = mSlots[lSlot].mEntry->mConnect;
+        const EkzPropertyConnect* lConnect = Slots()[lSlot].mEntry->mConnect;
         if (lConnect && lConnect->mConnectionPoint.GetSrcCount() > 0)
-            return mSlots[lSlot].mId;
+            return Slots()[lSlot].mId;
     }
     return -1;
 }
@@ -1075,12 +1083,13 @@ int EkzPropertyPage::FastFind(int pParentId, const char* pName, EkzPropertyPage*
         // The index is trusted, and exact. Inherited names come first, as they would in an
         // index of this page's own.
         const EkzPropertyNameKey lKey = {pParentId, pName};
-        int lId = mNames->mFrom ? mNames->mFrom->FindKeptName(lKey, mNames->mHint) : -1;
-        if (lId >= mNames->mUpTo)
+        NameIndex* lNames = Names();
+        int lId = lNames->mFrom ? lNames->mFrom->FindKeptName(lKey, lNames->mHint) : -1;
+        if (lId >= lNames->mUpTo)
             lId = -1;
         if (lId == -1)
         {
-            const NameMap::RecordType* lRecord = mNames->mMap.Find(lKey);
+            const NameMap::RecordType* lRecord = lNames->mMap.Find(lKey);
             if (!lRecord)
                 return -1;
             lId = lRecord->GetValue();
@@ -1173,7 +1182,7 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
     if (IsNameIndexActive() && pInfo)
     {
         const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
-        mNames->mMap.Insert(lKey, lId);
+        Names()->mMap.Insert(lKey, lId);
     }
     if (mExtra && mExtra->mKept && pInfo)
     {
@@ -1667,12 +1676,13 @@ const EkzPropertyPage::NameMap& EkzPropertyPage::GetKeptNames() const
 
 bool EkzPropertyPage::IsNameIndexActive() const
 {
-    if (!mNames)
+    const NameIndex* lNames = Names();
+    if (!lNames)
         return false;
-    if (!mNames->mMap.Empty())
+    if (!lNames->mMap.Empty())
         return true;
     // A borrowed index of a page that names nothing has nothing to trust either.
-    return mNames->mFrom && !mNames->mFrom->GetKeptNames().Empty();
+    return lNames->mFrom && !lNames->mFrom->GetKeptNames().Empty();
 }
 
 void EkzPropertyPage::DropKeptNames()
@@ -1686,8 +1696,11 @@ void EkzPropertyPage::DropKeptNames()
 
 void EkzPropertyPage::DropNameIndex()
 {
-    EkzDelete(mNames);
-    mNames = nullptr;
+    if (!mExtra || !mExtra->mNames)
+        return;
+    mExtra->mNames->~NameIndex();
+    mExtra->mNames = nullptr;
+    TrimExtra();
 }
 
 bool EkzPropertyPage::HasLocalNames() const
@@ -1696,7 +1709,7 @@ bool EkzPropertyPage::HasLocalNames() const
         return true;
     for (int lSlot = 0; lSlot < mSlotCount; ++lSlot)
     {
-        if (mSlots[lSlot].mEntry->mInfo)
+        if (Slots()[lSlot].mEntry->mInfo)
             return true;
     }
     return false;
@@ -1704,10 +1717,14 @@ bool EkzPropertyPage::HasLocalNames() const
 
 void EkzPropertyPage::BeginCreateOrFindProperty()
 {
-    if (mNames && mNames->mOpen)
+    NameIndex* lNames = Names();
+    if (lNames && lNames->mOpen)
         return;
-    if (!mNames)
-        mNames = EkzNew<NameIndex>();
+    if (!lNames)
+    {
+        Extra& lExtra = MakeExtra();
+        lNames = lExtra.mNames = new (lExtra.mNameStorage) NameIndex();
+    }
     try
     {
         // A fresh instance of a stand-alone page names nothing itself: the page's kept index
@@ -1715,14 +1732,14 @@ void EkzPropertyPage::BeginCreateOrFindProperty()
         if (mInstanceOf && !mInstanceOf->mInstanceOf && !HasLocalNames())
         {
             mInstanceOf->GetKeptNames();
-            mNames->mFrom = mInstanceOf;
+            lNames->mFrom = mInstanceOf;
             const int lNextId = GetNextId();
-            mNames->mUpTo = lNextId < 0 ? 0 : lNextId;
-            mNames->mHint = -1;
-            mNames->mOpen = true;
+            lNames->mUpTo = lNextId < 0 ? 0 : lNextId;
+            lNames->mHint = -1;
+            lNames->mOpen = true;
             return;
         }
-        FillNameMap(mNames->mMap);
+        FillNameMap(lNames->mMap);
     }
     catch (...)
     {
@@ -1730,13 +1747,16 @@ void EkzPropertyPage::BeginCreateOrFindProperty()
         DropNameIndex();
         throw;
     }
-    mNames->mOpen = true;
+    lNames->mOpen = true;
 }
 
 void EkzPropertyPage::EndCreateOrFindProperty()
 {
-    if (mNames && mNames->mOpen)
-        DropNameIndex();
+    if (NameIndex* lNames = Names())
+    {
+        if (lNames->mOpen)
+            DropNameIndex();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -434,6 +434,17 @@ public:
 private:
     struct AddFrame;
     struct KeptIndex;
+    // The name index while it is open, made when needed: most pages never have one.
+    struct NameIndex
+    {
+        NameMap mMap;
+        // The page whose kept index stands for every inherited name, and the first id given out
+        // after Begin (the index shows what existed then).
+        const EkzPropertyPage* mFrom = nullptr;
+        EkzInt32 mUpTo = 0;
+        EkzInt32 mHint = -1;
+        bool mOpen = false;
+    };
 
     // What a page that others are instances of, that keeps caches or that points at anything but
     // the owner of its block holds beside its entries:
@@ -452,7 +463,11 @@ private:
         EkzPropertyWideIds* mWideIds = nullptr;
         // What the page points at, unless that is the owner of its block.
         void* mDataPtr = nullptr;
+        // The name index, made in mNameStorage: a page that opens one makes this block with it.
+        NameIndex* mNames = nullptr;
+        alignas(NameIndex) unsigned char mNameStorage[sizeof(NameIndex)];
     };
+    NameIndex* Names() const { return mExtra ? mExtra->mNames : nullptr; }
     // Throws out of memory, changing nothing.
     Extra& MakeExtra() const;
     // Gives the block back once it holds nothing.
@@ -465,10 +480,26 @@ private:
         EkzInt32 mId;
         EkzPropertyEntry* mEntry;
     };
+    // What leads the slots of a block: its capacity counts every slot of the block, and mStart
+    // of them lie before the list (as mInlineStart for the page's own).
+    struct SlotBlock
+    {
+        EkzInt32 mCapacity;
+        EkzInt32 mStart;
+        LocalSlot* Slots() { return reinterpret_cast<LocalSlot*>(this + 1); }
+    };
+    static_assert(sizeof(SlotBlock) % alignof(LocalSlot) == 0, "slots follow the block's lead");
     static const int kInlineSlots = 2;
     static const int kInlineEntries = 2;
 
     void Init(EkzPropertyPage* pInstanceOf);
+    // The first slot of the list.
+    LocalSlot* Slots() const
+    {
+        if (mSlotsInBlock)
+            return mSlotBlock->Slots() + mSlotBlock->mStart;
+        return const_cast<LocalSlot*>(mInlineSlots) + mInlineStart;
+    }
     // The family's counter; null once the top page is released.
     EkzPropertyIdGenerator* Generator() const
     {
@@ -524,28 +555,31 @@ private:
     // First: a walk over linked objects reads this of each page, and the flags below for the
     // page's object. The entry of the root, looked up with every link of the page's object.
     EkzPropertyEntry* mRootEntry = nullptr;
-    // The page's own entries but the root's, sorted by id: the first few in the page itself,
-    // so that a fresh instance holds nothing and one with an override or two needs no block.
-    // While the page is released the list may start inside its block (see mSlotStart); the
-    // capacity counts the whole block.
-    LocalSlot* mSlots = mInlineSlots;
+    // The page's own entries but the root's, sorted by id (see Slots).
     EkzInt32 mSlotCount = 0;
-    EkzInt32 mSlotCapacity = kInlineSlots;
-    LocalSlot mInlineSlots[kInlineSlots];
-    // Flags in one byte, so that mSlotStart fits in what the alignment leaves; the constructors
-    // clear them. mInPlace: made in its owner's block by CreateIn. mRootConnectUsed: whether the
-    // root's end point ever took its storage.
+    // Flags in one byte; the constructors clear them. mInPlace: made in its owner's block by
+    // CreateIn. mRootConnectUsed: whether the root's end point ever took its storage.
     bool mIndexed : 1;
     bool mInPlace : 1;
     bool mRootConnectUsed : 1;
     // Whether the page points at the owner of its block, which lies mOwnerOffset bytes before it.
     bool mDataIsOwner : 1;
+    // Whether the slots are in a block of their own (mSlotBlock) rather than the page.
+    bool mSlotsInBlock : 1;
+    // While the slots are in the page, how many of them lie before the list: the release takes
+    // entries off the front without closing up the rest.
+    EkzUInt8 mInlineStart : 2;
     // Which of the entry storages below are taken.
     bool mEntryInPlace[kInlineEntries] = {};
     EkzUInt8 mOwnerOffset = 0;
-    // How many slots of its block lie before the slot list: the release takes entries off the
-    // front without closing up the rest.
-    EkzInt32 mSlotStart = 0;
+    // The first few slots in the page itself, so that a fresh instance holds nothing and one
+    // with an override or two needs no block; past them the list moves to a block, which then
+    // takes their room.
+    union
+    {
+        LocalSlot mInlineSlots[kInlineSlots];
+        SlotBlock* mSlotBlock;
+    };
     EkzPropertyPage* mInstanceOf = nullptr;
     // A page is either indexed or an instance, so the two share their room: every object's page
     // is an instance and carries no index.
@@ -565,9 +599,6 @@ private:
         EkzPropertyPage* mNextInstance = nullptr;
         EkzPropertyIdGenerator* mPropNextId;
     };
-    // The name index while it is open, made when needed: most pages never have one.
-    struct NameIndex;
-    NameIndex* mNames = nullptr;
     mutable Extra* mExtra = nullptr;
     // Where the first entries (an object's root and one override, usually) and the root's end
     // point live when the page keeps them itself.

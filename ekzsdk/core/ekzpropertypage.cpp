@@ -27,6 +27,8 @@ struct EkzPropertyPage::KeptIndex
 
 namespace
 {
+EkzUInt32 HashNameKey(const EkzPropertyNameKey& pKey);
+
 // Keeps one reference on each item while a property is being built, so that an
 // out-of-memory exception frees what no entry took.
 class ItemHold
@@ -1195,6 +1197,21 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
             {
                 const KeptName lKept = {lKey, lId};
                 lIndex->mOrder.Add(lKept);
+                // The table takes the name while it stays at most half full; past that the map
+                // answers alone until the index is built again.
+                const int lCount = lIndex->mOrder.GetCount();
+                const int lCapacity = lIndex->mSlots.GetCount();
+                if (lCapacity >= 2 * lCount)
+                {
+                    EkzInt32* lSlots = lIndex->mSlots.GetArray();
+                    const EkzUInt32 lMask = static_cast<EkzUInt32>(lCapacity) - 1u;
+                    EkzUInt32 lAt = HashNameKey(lKey) & lMask;
+                    while (lSlots[lAt] != 0)
+                        lAt = (lAt + 1u) & lMask;
+                    lSlots[lAt] = lCount;
+                }
+                else
+                    lIndex->mSlots.Clear();
             }
         }
         catch (...)

@@ -832,6 +832,42 @@ TEST_F(EkzPropertyPageTest, FreshInstancesShareTheClassIndexWhichFollowsTheClass
     lFirst->EndCreateOrFindProperty();
 }
 
+TEST_F(EkzPropertyPageTest, PropertiesAddedToTheClassPageAfterItsIndexWasBuiltAreFoundByLaterInstances)
+{
+    EkzPropertyPage* lClass = NewPage("Cls", eEkzUndefined);
+    const int lA = AddDouble(lClass, 0, "A", 0);
+    const int lB = AddDouble(lClass, 0, "B", 0);
+    // The class page's index is built here, then the class takes more properties.
+    EkzPropertyPage* lEarly = NewPage(lClass);
+    lEarly->BeginCreateOrFindProperty();
+    EXPECT_EQ(lEarly->FastFind(0, "A", nullptr, true), lA);
+    lEarly->EndCreateOrFindProperty();
+    const int lLate = AddDouble(lClass, 0, "Late", 0);
+    const int lLater = AddDouble(lClass, 0, "Later", 0);
+    const int lInner = AddDouble(lClass, lA, "Inner", 0);
+
+    struct Case
+    {
+        int mParent;
+        const char* mName;
+        int mExpected;
+    };
+    // Out of creation order, so that no answer comes from the next one in line.
+    const Case lCases[] = {
+        {0, "Later", lLater}, {lA, "Inner", lInner}, {0, "Late", lLate},
+        {0, "B", lB},         {0, "Inner", -1},      {0, "A", lA},
+    };
+    EkzPropertyPage* lFresh = NewPage(lClass);
+    lFresh->BeginCreateOrFindProperty();
+    ASSERT_TRUE(lFresh->IsNameIndexActive());
+    for (const Case& lCase : lCases)
+        EXPECT_EQ(lFresh->FastFind(lCase.mParent, lCase.mName, nullptr, true), lCase.mExpected) << lCase.mName;
+    lFresh->EndCreateOrFindProperty();
+    // Without the index the same answers.
+    for (const Case& lCase : lCases)
+        EXPECT_EQ(lFresh->FastFind(lCase.mParent, lCase.mName, nullptr, true), lCase.mExpected) << lCase.mName;
+}
+
 TEST_F(EkzPropertyPageTest, TheNameIndexHoldsMemoryOnlyWhileOpen)
 {
     EkzPropertyPage* lClass = ClassPage();

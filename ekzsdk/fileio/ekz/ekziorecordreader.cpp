@@ -721,8 +721,9 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
             static_cast<EkzInt64>(LoadBits(lSpan + (lPosition - pFirst), mWidth, mByteSwap));
         if (lNext == 0)
             break;
-        // A record shorter than its header fails below: no table is sized for it.
-        if (lNext - lPosition < lHeaderSize || (pFileSize > 0 && lNext >= pFileSize))
+        // A record shorter than its header fails below: no table is sized for it. The chain
+        // only goes forward, which also keeps the difference from overflowing.
+        if (lNext <= lPosition || lNext - lPosition < lHeaderSize || (pFileSize > 0 && lNext >= pFileSize))
             return false;
         lPosition = lNext;
         ++lCount;

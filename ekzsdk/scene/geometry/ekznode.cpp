@@ -1688,8 +1688,9 @@ bool EkzNode::AddNodeAttribute(EkzNodeAttribute* pNodeAttribute, EkzStatus* pSta
         return false;
     if (DefaultAttributeIndex.Get() >= 0)
         return true;
-    // An attribute just linked is one the node counts: index 0 is in range without a count.
-    if (pNodeAttribute->Is<EkzNodeAttribute>())
+    // An attribute just linked is one the node counts, by the class it was made as: index 0 is
+    // in range without a count.
+    if (pNodeAttribute->GetRuntimeClassId().Is(EkzNodeAttribute::ClassId))
     {
         if (pStatus)
             pStatus->Clear();

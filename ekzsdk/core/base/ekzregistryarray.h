@@ -64,7 +64,7 @@ public:
             mSlots.Reserve(NextSlotCapacity(mSlots.GetCapacity()));
         // Room in the index for every entry not indexed yet, made before anything changes.
         if (Crowded(mKeys + mUnindexed + 1))
-            Rehash(mTableSize < 16 ? 16 : mTableSize * 2);
+            Rehash(NextTableSize(mTableSize));
         mSlots.Add(pItem);
         ++mUnindexed;
         return mCount++;
@@ -119,8 +119,7 @@ public:
         IndexNewest();
         if (!pAddress || mKeys == 0)
             return 0;
-        const int lMask = mTableSize - 1;
-        for (int i = static_cast<int>(HashAddress(pAddress)) & lMask;; i = (i + 1) & lMask)
+        for (int i = Home(HashAddress(pAddress));; i = Next(i))
         {
             if (!mTable[i].mKey)
                 return 0;
@@ -188,8 +187,28 @@ private:
         return pCapacity < 4096 ? pCapacity * 2 : pCapacity + pCapacity / 2;
     }
 
-    // Doubled once three quarters full: the mixing hash below keeps probe runs short, and many
-    // counts (a million objects among them) get half the table a half-full rule would give.
+    // The index grows by half once three quarters full, so that it is never less than half
+    // full: a table of a power of two slots, doubled, held as few keys as three eighths of its
+    // slots for some counts. Its size is any count of slots; a hash is taken to a slot by its
+    // product with the size.
+    static int NextTableSize(const int pSize)
+    {
+        if (pSize < 16)
+            return 16;
+        if (pSize > INT_MAX / 3 * 2)
+            throw std::bad_alloc();
+        return pSize + pSize / 2;
+    }
+
+    int Home(const std::uint32_t pHash) const
+    {
+        return static_cast<int>(
+            (static_cast<std::uint64_t>(pHash) * static_cast<std::uint32_t>(mTableSize)) >> 32);
+    }
+
+    int Next(const int pSlot) const { return pSlot + 1 == mTableSize ? 0 : pSlot + 1; }
+
+    // Three quarters full at most: the mixing hash below keeps probe runs short.
     bool Crowded(const int pKeys) const
     {
         return static_cast<long long>(pKeys) * 4 > static_cast<long long>(mTableSize) * 3;
@@ -211,8 +230,7 @@ private:
         IndexNewest();
         if (!pItem || mKeys == 0)
             return nullptr;
-        const int lMask = mTableSize - 1;
-        for (int i = static_cast<int>(Hash(pItem)) & lMask;; i = (i + 1) & lMask)
+        for (int i = Home(Hash(pItem));; i = Next(i))
         {
             if (mTable[i].mKey == pItem)
                 return &mTable[i];
@@ -226,11 +244,10 @@ private:
     Entry* Insert(const T pItem)
     {
         if (Crowded(mKeys + 1))
-            Rehash(mTableSize < 16 ? 16 : mTableSize * 2);
-        const int lMask = mTableSize - 1;
-        int i = static_cast<int>(Hash(pItem)) & lMask;
+            Rehash(NextTableSize(mTableSize));
+        int i = Home(Hash(pItem));
         while (mTable[i].mKey && mTable[i].mKey != pItem)
-            i = (i + 1) & lMask;
+            i = Next(i);
         if (!mTable[i].mKey)
         {
             mTable[i].mKey = pItem;
@@ -253,12 +270,11 @@ private:
         if (__atomic_load_n(&mUnindexed, __ATOMIC_RELAXED) == 0)
             return;
         const int lEnd = mSlots.GetCount();
-        const int lMask = mTableSize - 1;
         for (int lBatch = lEnd - mUnindexed; lBatch < lEnd; lBatch += kBatch)
         {
             const int lBatchEnd = lEnd - lBatch > kBatch ? lBatch + kBatch : lEnd;
             for (int k = lBatch; k < lBatchEnd; ++k)
-                __builtin_prefetch(&mTable[static_cast<int>(Hash(mSlots[k])) & lMask], 1);
+                __builtin_prefetch(&mTable[Home(Hash(mSlots[k]))], 1);
             for (int k = lBatch; k < lBatchEnd; ++k)
                 IndexSlot(k);
         }
@@ -268,11 +284,10 @@ private:
     // Indexes the entry in slot pSlot, the first of its item's or a later one.
     void IndexSlot(const int pSlot) const
     {
-        const int lMask = mTableSize - 1;
         const T lItem = mSlots[pSlot];
-        int i = static_cast<int>(Hash(lItem)) & lMask;
+        int i = Home(Hash(lItem));
         while (mTable[i].mKey && mTable[i].mKey != lItem)
-            i = (i + 1) & lMask;
+            i = Next(i);
         Entry& lEntry = mTable[i];
         if (!lEntry.mKey)
         {
@@ -297,14 +312,13 @@ private:
         mTable = lTable;
         mTableSize = pSize;
         mKeys = 0;
-        const int lMask = pSize - 1;
         for (int k = 0; k < lOldSize; ++k)
         {
             if (!lOld[k].mKey)
                 continue;
-            int i = static_cast<int>(Hash(lOld[k].mKey)) & lMask;
+            int i = Home(Hash(lOld[k].mKey));
             while (mTable[i].mKey)
-                i = (i + 1) & lMask;
+                i = Next(i);
             mTable[i] = lOld[k];
             ++mKeys;
         }
@@ -315,11 +329,10 @@ private:
     // so that no lookup ever passes a removed key.
     void Erase(Entry* pEntry)
     {
-        const int lMask = mTableSize - 1;
         int i = static_cast<int>(pEntry - mTable);
-        for (int j = (i + 1) & lMask; mTable[j].mKey; j = (j + 1) & lMask)
+        for (int j = Next(i); mTable[j].mKey; j = Next(j))
         {
-            const int lHome = static_cast<int>(Hash(mTable[j].mKey)) & lMask;
+            const int lHome = Home(Hash(mTable[j].mKey));
             // The entry at j stays when its home lies cyclically in (i, j].
             const bool lStays = i <= j ? (i < lHome && lHome <= j) : (i < lHome || lHome <= j);
             if (lStays)
@@ -376,10 +389,9 @@ private:
 
     Entry* LookupKey(const T pItem) const
     {
-        const int lMask = mTableSize - 1;
-        int i = static_cast<int>(Hash(pItem)) & lMask;
+        int i = Home(Hash(pItem));
         while (mTable[i].mKey != pItem)
-            i = (i + 1) & lMask;
+            i = Next(i);
         return &mTable[i];
     }
 

@@ -109,7 +109,7 @@ EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, b
                                EkzIO::BinaryType pBinaryType)
     : mCurrentField(0), mFindHint(-1), mFirstLetters(0), mMapped(false), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
       mStartPosition(pStartPosition), mBinary(pBinary), mByteSwap(pByteSwap), mBinaryType(pBinaryType),
-      mReader(nullptr), mEndLimit(0),
+      mReader(nullptr), mEndLimit(0), mFileSize(0),
       mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
       mText(nullptr), mTextCapacity(0), mTextLength(0), mTextCursor(0), mLevelEnded(false),
       mBlockLevel(false), mCutShort(false), mPeekLimit(0), mPeekColon(-1)
@@ -283,23 +283,48 @@ bool EkzIOFieldList::Parse()
 bool EkzIOFieldList::BinaryParse()
 {
     DeleteChildFieldList();
-    // The instances point into the reader's value bytes: they go first.
-    ClearFields();
+    // The instances point into the reader's value bytes: they go first. A block taken back
+    // from the spare was emptied when it ended.
+    if (!mFields.empty() || mMapped || mInstanceCount > kKeptInstances)
+        ClearFields();
+    else
+    {
+        mFindHint = -1;
+        mFirstLetters = 0;
+        mCurrentField = 0;
+    }
     // A level without its stream is not an empty level: nothing could be read.
     if (!mFile || !mFile->IsOpen())
         return BinaryFail("No file");
     if (!mReader)
         mReader = EkzNew<EkzIORecordReader>(mFile, static_cast<int>(mBinaryType), mByteSwap);
     mReader->SetLevelBufferLimit(mLevelBufferLimit);
-    EkzInt64 lFileSize = mFile->GetSize();
-    if (lFileSize < 0)
-        lFileSize = 0;
-    // A short block is parsed from its parent's bytes, which hold it, instead of being read again.
-    const EkzUInt8* lSource = nullptr;
-    if (mParent && mParent->mBinary && mParent->mReader && mEndLimit > mStartPosition)
-        lSource = mParent->mReader->GetSpanBytes(mStartPosition, mEndLimit, lFileSize);
-    if (!mReader->ParseLevel(mStartPosition, lFileSize, mEndLimit, lSource))
-        return BinaryFail(mReader->GetErrorMessage());
+    // A short block is parsed from its parent's bytes, which hold it, instead of being read again;
+    // the parent checked them against the file's size it measured. Otherwise the size is measured
+    // again.
+    const bool lBorrows = mParent && mParent->mBinary && mParent->mReader && mEndLimit > mStartPosition;
+    bool lParsed = false;
+    EkzInt64 lFileSize = 0;
+    if (lBorrows && mParent->mFileSize > 0)
+    {
+        lFileSize = mParent->mFileSize;
+        const EkzUInt8* lSource = mParent->mReader->GetSpanBytes(mStartPosition, mEndLimit, lFileSize);
+        lParsed = lSource && mReader->ParseBorrowedSpan(mStartPosition, mEndLimit, lFileSize, lSource);
+    }
+    if (!lParsed)
+    {
+        lFileSize = mFile->GetSize();
+        if (lFileSize < 0)
+            lFileSize = 0;
+        const EkzUInt8* lSource =
+            lBorrows ? mParent->mReader->GetSpanBytes(mStartPosition, mEndLimit, lFileSize) : nullptr;
+        if (!mReader->ParseLevel(mStartPosition, lFileSize, mEndLimit, lSource))
+        {
+            mFileSize = 0;
+            return BinaryFail(mReader->GetErrorMessage());
+        }
+    }
+    mFileSize = lFileSize;
     // A child level must end with the record that owns its block.
     if (mEndLimit > 0 && mReader->GetNullRecordPosition() + mReader->GetHeaderSize() > mEndLimit)
         return BinaryFail("Block runs past the record that owns it");
@@ -434,6 +459,7 @@ void EkzIOFieldList::Restart(EkzIOFieldList& pParent, EkzInt64 pPosition)
     mByteSwap = pParent.mByteSwap;
     mBinaryType = pParent.mBinaryType;
     mEndLimit = 0;
+    mFileSize = 0;
     mError.Clear();
     mTextCursor = 0;
     mLevelEnded = false;

@@ -227,6 +227,8 @@ private:
     EkzIORecordReader* mReader;
     // Binary child: the end of the record that owns the block; 0 when unknown.
     EkzInt64 mEndLimit;
+    // Binary: the file's size the last parse checked the level against; 0 when unknown.
+    EkzInt64 mFileSize;
     EkzInt64 mLevelBufferLimit;
     EkzIOFieldList* mChild;
     EkzIOFieldList* mParent;

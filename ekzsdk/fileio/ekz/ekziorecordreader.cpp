@@ -405,7 +405,7 @@ EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, b
     : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
       mLevelBufferSize(0), mPacked(nullptr), mPackedUsed(0), mLastNameLength(-1), mLastNameOffset(-1),
       mWindow(nullptr), mWindowStart(0), mWindowBytes(0), mNullPosition(0), mSpanBytes(nullptr), mSpanFirst(0), mSpanEnd(0),
-      mWindowServes(false), mLevelBufferLimit(kLevelBufferLimit)
+      mWindowServes(false), mHolds(false), mLevelBufferLimit(kLevelBufferLimit)
 {
 }
 
@@ -513,6 +513,10 @@ EkzUInt8* EkzIORecordReader::PackArea(const EkzUInt8* pBytes, size_t pSize)
 
 void EkzIORecordReader::Clear()
 {
+    // A block's reader is cleared when the block ends and again when the next one is parsed:
+    // one that holds nothing since is left as it is.
+    if (!mHolds)
+        return;
     FreeValues();
     mRecords.RemoveRange(0, mRecords.GetCount());
     mNames.RemoveRange(0, mNames.GetCount());
@@ -523,6 +527,7 @@ void EkzIORecordReader::Clear()
     mSpanFirst = 0;
     mSpanEnd = 0;
     mWindowServes = false;
+    mHolds = false;
 }
 
 bool EkzIORecordReader::Fail(const char* pMessage, EkzInt64 pPosition)
@@ -687,6 +692,7 @@ int EkzIORecordReader::FindRecord(const char* pName, int pStart) const
 bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource)
 {
     Clear();
+    mHolds = true;
     mError.Clear();
     const EkzInt64 lBytes = pEnd - pFirst;
     if (lBytes > mLevelBufferLimit)
@@ -790,6 +796,17 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     return true;
 }
 
+bool EkzIORecordReader::ParseBorrowedSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize,
+                                          const EkzUInt8* pSource)
+{
+    const bool lSpan = mStream && pSource && pFirst >= 0 && pEnd > pFirst && pEnd - pFirst <= kSpanLimit &&
+                       (pFileSize <= 0 || pEnd <= pFileSize);
+    if (lSpan && ParseSpan(pFirst, pEnd, pFileSize, pSource))
+        return true;
+    Clear();
+    return false;
+}
+
 bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd,
                                    const EkzUInt8* pSource)
 {
@@ -801,6 +818,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     if (lSpan && ParseSpan(pFirst, pEnd, pFileSize, nullptr))
         return true;
     Clear();
+    mHolds = true;
     mError.Clear();
     if (!mStream || pFirst < 0)
         return Fail("Record out of range", pFirst);

@@ -165,6 +165,8 @@ public:
     // them, which must stay unchanged while it is used, instead of reading its own copy.
     bool ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd = 0,
                     const EkzUInt8* pSource = nullptr);
+    // ParseLevel's parse of pSource alone: false, the level cleared, when it does not parse.
+    bool ParseBorrowedSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource);
     // The file's bytes of [pFirst, pEnd), a span short enough to be read in one piece, when this
     // reader can hand them out from memory: from the level it read in one piece, or from the
     // window of a level it parsed record by record (refilled from pFirst when they lie outside
@@ -277,6 +279,8 @@ private:
     EkzInt64 mSpanEnd;
     // The level was parsed record by record through the window, which may serve its blocks.
     bool mWindowServes;
+    // Whether anything was parsed or kept since the last clear.
+    bool mHolds;
     EkzInt64 mLevelBufferLimit;
     EkzString mError;
 };

@@ -67,6 +67,34 @@ void ReadKind(EkzIO& pFile, char (&pKind)[32])
     std::strncpy(pKind, pFile.FieldReadS(), sizeof(pKind) - 1);
 }
 
+// The two ids of a link record between objects, taken from the stored bytes when the record holds
+// just the usual kind and two 64-bit ids; false leaves the record unread for the general path.
+bool ReadObjectToObjectIds(EkzIO& pFile, EkzInt64 (&pIds)[2])
+{
+    const EkzUInt8* lBytes = nullptr;
+    size_t lSize = 0;
+    bool lSwap = false;
+    const size_t lLength = sizeof(EkzFields::kObjectToObject) - 1;
+    const size_t lKindSize = 5 + lLength;
+    if (!pFile.FieldPeekValueBytes(3, lBytes, lSize, lSwap) || lSize != lKindSize + 2 * 9 ||
+        lBytes[0] != 'S' || EkzIOValueCursor::Load(lBytes + 1, 4, lSwap) != lLength ||
+        std::memcmp(lBytes + 5, EkzFields::kObjectToObject, lLength) != 0 || lBytes[lKindSize] != 'L' ||
+        lBytes[lKindSize + 9] != 'L')
+        return false;
+    for (int i = 0; i < 2; ++i)
+        pIds[i] = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + lKindSize + 9 * i + 1, 8, lSwap));
+    pFile.FieldSkipValues(3);
+    return true;
+}
+
+// Repeats count only where they mean something: a texture used twice by a layered texture, a
+// material in two slots of a node.
+bool IsRepeatable(const EkzObject* pSource, const EkzObject* pDestination)
+{
+    return (IsOf(pDestination, EkzLayeredTexture::ClassId) && IsOf(pSource, EkzTexture::ClassId)) ||
+           (IsOf(pDestination, EkzNode::ClassId) && IsOf(pSource, EkzSurfaceMaterial::ClassId));
+}
+
 // The lists each object's connections are found with, kept for the whole section: every object
 // refills them rather than allocating its own.
 struct RootSourceLists
@@ -321,29 +349,26 @@ bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDo
             if (pContext.mProgress.mHandler && !pContext.mProgress.mPaused)
                 pContext.mProgress.mHandler->Update(1.0f, "");
             char lKind[32] = {0};
-            ReadKind(lFile, lKind);
+            EkzInt64 lIds[2] = {0, 0};
+            const bool lPlain = ReadObjectToObjectIds(lFile, lIds);
+            if (!lPlain)
+                ReadKind(lFile, lKind);
 
             // A name is read only once its object was found.
             auto lReadProperty = [&](EkzObject* pObject) {
                 return pObject ? pObject->RootProperty.FindHierarchical(lFile.FieldReadS(), true)
                                : EkzProperty();
             };
-            if (std::strcmp(lKind, EkzFields::kObjectToObject) == 0 ||
+            if (lPlain || std::strcmp(lKind, EkzFields::kObjectToObject) == 0 ||
                 std::strcmp(lKind, EkzFields::kObjectToDocument) == 0)
             {
-                EkzObject* lSrc = pContext.GetObjectFromId(lFile.FieldReadLL());
-                EkzObject* lDst = lSrc ? pContext.GetObjectFromId(lFile.FieldReadLL()) : nullptr;
+                EkzObject* lSrc = pContext.GetObjectFromId(lPlain ? lIds[0] : lFile.FieldReadLL());
+                EkzObject* lDst =
+                    lSrc ? pContext.GetObjectFromId(lPlain ? lIds[1] : lFile.FieldReadLL()) : nullptr;
                 // A file may name documents in a circle; walks over the document tree must end.
-                if (lSrc && lDst && !WouldHoldItself(lSrc, lDst, pContext.mManager.GetDocumentCount()))
-                {
-                    // Repeats count only where they mean something: a texture used twice by a
-                    // layered texture, a material in two slots of a node.
-                    const bool lRepeatable =
-                        (IsOf(lDst, EkzLayeredTexture::ClassId) && IsOf(lSrc, EkzTexture::ClassId)) ||
-                        (IsOf(lDst, EkzNode::ClassId) && IsOf(lSrc, EkzSurfaceMaterial::ClassId));
-                    if (!lDst->RootProperty.IsConnectedSrcObject(lSrc) || lRepeatable)
-                        lDst->RootProperty.ConnectSrcObject(lSrc);
-                }
+                if (lSrc && lDst && !WouldHoldItself(lSrc, lDst, pContext.mManager.GetDocumentCount()) &&
+                    (!lDst->RootProperty.IsConnectedSrcObject(lSrc) || IsRepeatable(lSrc, lDst)))
+                    lDst->RootProperty.ConnectSrcObject(lSrc);
             }
             else if (std::strcmp(lKind, EkzFields::kPropertyToObject) == 0)
             {

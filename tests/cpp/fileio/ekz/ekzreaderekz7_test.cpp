@@ -1128,6 +1128,69 @@ TEST_F(EkzReaderEkz7Test, ConnectionsThatMakeNoSenseAreReadWithoutHarm)
     EXPECT_FALSE(Node("A")->RootProperty.IsConnectedSrcObject(Node("A")));
 }
 
+TEST_F(EkzReaderEkz7Test, ALinkBetweenObjectsIsReadHoweverItsIdsAreStored)
+{
+    // B (id 2) under A (id 1), in records of every shape that names two objects.
+    const auto lIds = [](const char* pKind, bool pWideSource, bool pWideDestination)
+    {
+        return [=](EkzIO& pOut)
+        {
+            pOut.FieldWriteBegin("C");
+            pOut.FieldWriteS(pKind);
+            pWideSource ? pOut.FieldWriteLL(2) : pOut.FieldWriteI(2);
+            pWideDestination ? pOut.FieldWriteLL(1) : pOut.FieldWriteI(1);
+            pOut.FieldWriteEnd();
+        };
+    };
+    struct Case
+    {
+        const char* mName;
+        Body mLink;
+        bool mBinary;
+    };
+    const Case lCases[] = {
+        {"64-bit ids", lIds("OO", true, true), true},
+        {"32-bit ids", lIds("OO", false, false), true},
+        {"a 32-bit source", lIds("OO", false, true), true},
+        {"a 32-bit destination", lIds("OO", true, false), true},
+        {"the document kind", lIds("OD", true, true), true},
+        {"a value past the ids", [](EkzIO& pOut) { C(pOut, "OO", 2, 1, "more"); }, true},
+        {"text", lIds("OO", true, true), false},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        const std::string lPath = Path(("link" + std::to_string(&lCase - lCases) + ".ekz").c_str());
+        Write(
+            lPath,
+            [&](EkzIO& pIO)
+            {
+                Documents(pIO);
+                Definitions(pIO, {{"Model", 2, Body()}});
+                Block(pIO, "Objects",
+                      [](EkzIO& pOut)
+                      {
+                          Object(pOut, "Model", 1, "Model::A", "Null");
+                          Object(pOut, "Model", 2, "Model::B", "Null");
+                      });
+                Block(pIO, "Connections",
+                      [&](EkzIO& pOut)
+                      {
+                          OO(pOut, 1, 0);
+                          lCase.mLink(pOut);
+                      });
+            },
+            7700, lCase.mBinary);
+        EkzScene* lScene = EkzScene::Create(mManager, lCase.mName);
+        ASSERT_TRUE(Import(lPath, lScene)) << mImporter->GetStatus().GetErrorString();
+        EkzObject* lA = Find("A", lScene);
+        EkzObject* lB = Find("B", lScene);
+        ASSERT_TRUE(lA && lA->Is<EkzNode>() && lB && lB->Is<EkzNode>());
+        EXPECT_EQ(static_cast<EkzNode*>(lB)->GetParent(), lA);
+        EXPECT_EQ(static_cast<EkzNode*>(lA)->GetParent(), lScene->GetRootNode());
+    }
+}
+
 TEST_F(EkzReaderEkz7Test, AFileObjectOfTheCallersIsReadInPlaceOfTheReadersOwn)
 {
     const std::string lPath = Path("given.ekz");

@@ -105,6 +105,16 @@ int SrcCountOf(const EkzConnectionPoint* pPoint)
     return pPoint ? pPoint->GetSrcCount() : 0;
 }
 
+// The node whose root property the end point is; null for any other end.
+const EkzNode* NodeAt(const EkzConnectionPoint* pEnd)
+{
+    const EkzPropertyConnect* lConnect = pEnd ? static_cast<const EkzPropertyConnect*>(pEnd->GetUserData()) : nullptr;
+    if (!lConnect || lConnect->GetId() != 0 || !lConnect->GetPage())
+        return nullptr;
+    const EkzObject* lObject = static_cast<const EkzObject*>(lConnect->GetPage()->GetDataPtr());
+    return lObject && lObject->IsRuntime(EkzNode::ClassId) ? static_cast<const EkzNode*>(lObject) : nullptr;
+}
+
 // The tags in the low bits of a child reference (see EkzNode::ChildList).
 const std::uintptr_t kLeafRef = 0;
 const std::uintptr_t kListRef = 1;
@@ -441,6 +451,14 @@ struct EkzNode::ChildList
     static size_t Bytes(int pCapacity)
     {
         return sizeof(ChildList) + static_cast<size_t>(pCapacity) * (sizeof(std::uintptr_t) + sizeof(EkzUInt32));
+    }
+    // The capacity the heap's block for pCapacity entries holds: blocks come in 16-byte steps less
+    // a word, so the room up to the step's end takes entries at no cost (a first list holds two).
+    static int Fill(int pCapacity)
+    {
+        const size_t kEntry = sizeof(std::uintptr_t) + sizeof(EkzUInt32);
+        const size_t lUsable = ((Bytes(pCapacity) + sizeof(void*) + 15) & ~size_t(15)) - sizeof(void*);
+        return static_cast<int>((lUsable - sizeof(ChildList)) / kEntry);
     }
 };
 
@@ -797,11 +815,13 @@ bool EkzNode::ConnectRootSrc(EkzObject* pObject)
         const EkzUInt64 lStamp = SrcStampOf(lPoint);
         if (!lHadRecord && lStamp != 0)
             lTouches += 2;
-        if (!lObjectHadRecord && SrcStampOf(RootPoint(pObject)) != 0)
+        const EkzConnectionPoint* lObjectPoint = !lObjectHadRecord || lChild ? RootPoint(pObject) : nullptr;
+        if (!lObjectHadRecord && SrcStampOf(lObjectPoint) != 0)
             lTouches += 2;
         const EkzUInt64 lAfter = EkzConnectionPoint::LinkList::GetLatestStamp();
+        // The last source is the object's root itself: no class test of the object is needed.
         if (lStamp > lBefore && lAfter - lBefore == lTouches && SrcCountOf(lPoint) == lOldCount + 1 &&
-            (!lChild || RootProperty.GetLastSrcObjectOfClass(EkzObject::ClassId) == pObject))
+            (!lChild || lPoint->GetSrc(lOldCount) == lObjectPoint))
         {
             // The last source is the child.
             ChildList* lList = nullptr;
@@ -910,11 +930,12 @@ EkzNode::ChildList& EkzNode::ReserveChildren(int pCount) const
     const int lCapacity = lOld ? lOld->mCapacity : 0;
     if (lOld && pCount <= lCapacity)
         return *lOld;
-    // Doubling while short, then by half as much again: a node of a dozen children does not
-    // hold room for sixteen.
-    int lNew = lCapacity < 8 ? std::max(1, 2 * lCapacity) : lCapacity + lCapacity / 2;
+    // Four more while short, then half as much again: a node of a dozen children does not hold
+    // room for twenty, and one of ten moves its list twice, not four times.
+    int lNew = lCapacity == 0 ? 1 : lCapacity + std::max(4, lCapacity / 2);
     if (lNew < pCount)
         lNew = pCount;
+    lNew = ChildList::Fill(lNew);
     ChildList* lList = static_cast<ChildList*>(EkzMalloc(ChildList::Bytes(lNew)));
     if (lOld)
     {
@@ -949,12 +970,13 @@ template <typename Visit> void EkzNode::VisitListings(Visit pVisit) const
 {
     if (mListedAt == kNotListed)
         return;
-    for (int i = 0;; ++i)
+    // The node destinations in one pass over the links, not one lookup from the start for each.
+    const EkzConnectionPoint* lPoint = RootPoint(this);
+    const int lCount = lPoint ? lPoint->GetDstCount() : 0;
+    for (int i = 0; i < lCount; ++i)
     {
-        const EkzNode* lParent = static_cast<const EkzNode*>(RootProperty.GetDstObjectOfClass(ClassId, i));
-        if (!lParent)
-            break;
-        ChildList* lList = lParent->mChildList;
+        const EkzNode* lParent = NodeAt(lPoint->GetDst(i));
+        ChildList* lList = lParent ? lParent->mChildList : nullptr;
         if (lList && mListedAt < static_cast<EkzUInt32>(lList->mCount))
             pVisit(lList->Refs()[mListedAt], lList->Hashes()[mListedAt]);
     }

@@ -564,7 +564,7 @@ void EkzConnectionPoint::LinkList::Clear()
 // EkzConnectionPoint::ConnectionList
 
 EkzConnectionPoint::ConnectionList::ConnectionList()
-    : mSrcStamp(LatestLow()), mDstStamp(LatestLow()), mInRecord(0), mRecordInPlace(0)
+    : mSrcStamp(LatestLow(kSrcStampBits)), mDstStamp(LatestLow(kDstStampBits)), mInRecord(0), mRecordInPlace(0)
 {
 }
 
@@ -609,13 +609,13 @@ void EkzConnectionPoint::ConnectionList::InsertSrcAt(int pIndex, EkzConnectionPo
     if (pIndex < 0)
         return;
     mSrcList.InsertAt(pIndex, Connection{pConnect, pType});
-    mSrcStamp = LatestLow();
+    mSrcStamp = LatestLow(kSrcStampBits);
 }
 
 void EkzConnectionPoint::ConnectionList::RemoveSrcAt(int pIndex)
 {
     if (mSrcList.RemoveAt(pIndex))
-        mSrcStamp = LatestLow();
+        mSrcStamp = LatestLow(kSrcStampBits);
 }
 
 void EkzConnectionPoint::ConnectionList::AddDst(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
@@ -629,27 +629,27 @@ void EkzConnectionPoint::ConnectionList::InsertDstAt(int pIndex, EkzConnectionPo
     if (pIndex < 0)
         return;
     mDstList.InsertAt(pIndex, Connection{pConnect, pType});
-    mDstStamp = LatestLow();
+    mDstStamp = LatestLow(kDstStampBits);
 }
 
 void EkzConnectionPoint::ConnectionList::RemoveDstAt(int pIndex)
 {
     if (mDstList.RemoveAt(pIndex))
-        mDstStamp = LatestLow();
+        mDstStamp = LatestLow(kDstStampBits);
 }
 
 void EkzConnectionPoint::ConnectionList::MoveSrc(int pIndex, int pNewIndex)
 {
     if (mSrcList.Move(pIndex, pNewIndex))
-        mSrcStamp = LatestLow();
+        mSrcStamp = LatestLow(kSrcStampBits);
 }
 
 void EkzConnectionPoint::ConnectionList::Clear()
 {
     mSrcList.Clear();
     mDstList.Clear();
-    mSrcStamp = LatestLow();
-    mDstStamp = LatestLow();
+    mSrcStamp = LatestLow(kSrcStampBits);
+    mDstStamp = LatestLow(kDstStampBits);
 }
 
 // ---------------------------------------------------------------------------------------------

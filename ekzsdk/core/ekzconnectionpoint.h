@@ -273,14 +273,14 @@ public:
         int GetSrcCount() const { return mSrcList.GetCount(); }
         // A number that changes whenever the sources change, so that a reader holding a copy of
         // them knows whether it is still theirs; never 0.
-        EkzUInt64 GetSrcStamp() const { return StampFrom(mSrcStamp); }
+        EkzUInt64 GetSrcStamp() const { return StampFrom(mSrcStamp, kSrcStampBits); }
         EkzConnectionPoint* GetSrc(int pIndex) const;
         EkzConnection::EType GetSrcType(int pIndex) const;
         int FindSrc(EkzConnectionPoint* pConnect) const { return mSrcList.Find(pConnect); }
         bool IsConnectedSrc(EkzConnectionPoint* pConnect) const { return mSrcList.Contains(pConnect); }
 
         int GetDstCount() const { return mDstList.GetCount(); }
-        EkzUInt64 GetDstStamp() const { return StampFrom(mDstStamp); }
+        EkzUInt64 GetDstStamp() const { return StampFrom(mDstStamp, kDstStampBits); }
         EkzConnectionPoint* GetDst(int pIndex) const;
         EkzConnection::EType GetDstType(int pIndex) const;
         int FindDst(EkzConnectionPoint* pConnect) const { return mDstList.Find(pConnect); }
@@ -300,21 +300,26 @@ public:
         // A list keeps only the low bits of the number its last change took. The stamp read is
         // the latest number of the sequence that has those low bits: it is at least the number
         // the change took and at most the latest, so a later change always reads differently.
-        // A list left alone reads a new stamp only each time the sequence passes another
-        // 2^kStampBits numbers, which a reader takes as a change and reads the list again.
-        static const int kStampBits = 15;
-        static const EkzUInt32 kStampMask = (EkzUInt32(1) << kStampBits) - 1;
-        static EkzUInt64 StampFrom(EkzUInt32 pLow)
+        // A list left alone reads a new stamp only each time the sequence passes another power
+        // of two of its bits, which a reader takes as a change and reads the list again: the
+        // sources, which caches of children and classes are kept by, have most of the bits; the
+        // destinations are read again after a few changes elsewhere.
+        static const int kSrcStampBits = 26;
+        static const int kDstStampBits = 4;
+        static EkzUInt64 StampFrom(EkzUInt32 pLow, int pBits)
         {
             const EkzUInt64 lLatest = LinkList::GetLatestStamp();
-            return lLatest - ((lLatest - pLow) & kStampMask);
+            return lLatest - ((lLatest - pLow) & ((EkzUInt64(1) << pBits) - 1));
         }
-        static EkzUInt32 LatestLow() { return static_cast<EkzUInt32>(LinkList::GetLatestStamp()) & kStampMask; }
+        static EkzUInt32 LatestLow(int pBits)
+        {
+            return static_cast<EkzUInt32>(LinkList::GetLatestStamp()) & ((EkzUInt32(1) << pBits) - 1);
+        }
 
         LinkList mSrcList;
         LinkList mDstList;
-        EkzUInt32 mSrcStamp : kStampBits;
-        EkzUInt32 mDstStamp : kStampBits;
+        EkzUInt32 mSrcStamp : kSrcStampBits;
+        EkzUInt32 mDstStamp : kDstStampBits;
         // Two marks of the owning point (see EkzConnectionPoint::InRecord), in the bits the stamps
         // leave: an end point is made for nearly every link, and the word would be padding.
         EkzUInt32 mInRecord : 1;

@@ -14,7 +14,7 @@ typedef EkzConnectionPoint CP;
 // where it was.
 TEST(LinkListStamps, AChangeOfAListAlwaysReadsAsANewStamp)
 {
-    const int kGaps[] = {0, 1, (1 << 15) - 1, 1 << 15, (1 << 15) + 1, 3 << 15, 1 << 16};
+    const int kGaps[] = {0, 1, 15, 16, 17, 48, 1 << 15, (1 << 16) + 1};
     CP lA, lB, lC;
     CP::ConnectionList lOther;
     // One change of some other list.

@@ -96,14 +96,14 @@ namespace
 std::atomic<EkzUInt64> gsLinkListStamp(0);
 } // namespace
 
-EkzConnectionPoint::LinkList::LinkList() : mItems(nullptr), mStamp(0), mInline(0)
+EkzConnectionPoint::LinkList::LinkList() : mItems(nullptr), mInline(0)
 {
     Touch();
 }
 
 void EkzConnectionPoint::LinkList::Touch()
 {
-    mStamp = gsLinkListStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    gsLinkListStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
 EkzUInt64 EkzConnectionPoint::LinkList::GetLatestStamp()
@@ -497,17 +497,17 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
     return lIndex;
 }
 
-void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
+bool EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
 {
     const int lCount = GetCount();
     if (pIndex < 0 || pIndex >= lCount)
-        return;
+        return false;
     if (!InBlock())
     {
         mItems = nullptr;
         mInline = 0;
         Touch();
-        return;
+        return true;
     }
     Item* lItems = mItems;
     if (Counts())
@@ -529,13 +529,14 @@ void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
         mSpan.mHead = 0;
     }
     Touch();
+    return true;
 }
 
-void EkzConnectionPoint::LinkList::Move(int pIndex, int pNewIndex)
+bool EkzConnectionPoint::LinkList::Move(int pIndex, int pNewIndex)
 {
     const int lCount = GetCount();
     if (pIndex < 0 || pIndex >= lCount || pNewIndex < 0 || pNewIndex >= lCount || pIndex == pNewIndex)
-        return;
+        return false;
     // Shifting in place cannot run out of memory, so a move never loses the entry half way.
     Item* lItems = mItems;
     const Item lEntry = lItems[pIndex];
@@ -546,6 +547,7 @@ void EkzConnectionPoint::LinkList::Move(int pIndex, int pNewIndex)
                      static_cast<size_t>(pIndex - pNewIndex) * sizeof(Item));
     lItems[pNewIndex] = lEntry;
     Touch();
+    return true;
 }
 
 void EkzConnectionPoint::LinkList::Clear()
@@ -561,7 +563,10 @@ void EkzConnectionPoint::LinkList::Clear()
 // ---------------------------------------------------------------------------------------------
 // EkzConnectionPoint::ConnectionList
 
-EkzConnectionPoint::ConnectionList::ConnectionList() {}
+EkzConnectionPoint::ConnectionList::ConnectionList()
+    : mSrcStamp(LatestLow(kSrcStampBits)), mDstStamp(LatestLow(kDstStampBits)), mInRecord(0), mRecordInPlace(0)
+{
+}
 
 EkzConnectionPoint::ConnectionList::~ConnectionList() {}
 
@@ -601,13 +606,16 @@ void EkzConnectionPoint::ConnectionList::AddSrc(EkzConnectionPoint* pConnect, Ek
 void EkzConnectionPoint::ConnectionList::InsertSrcAt(int pIndex, EkzConnectionPoint* pConnect,
                                                      EkzConnection::EType pType)
 {
-    if (pIndex >= 0)
-        mSrcList.InsertAt(pIndex, Connection{pConnect, pType});
+    if (pIndex < 0)
+        return;
+    mSrcList.InsertAt(pIndex, Connection{pConnect, pType});
+    mSrcStamp = LatestLow(kSrcStampBits);
 }
 
 void EkzConnectionPoint::ConnectionList::RemoveSrcAt(int pIndex)
 {
-    mSrcList.RemoveAt(pIndex);
+    if (mSrcList.RemoveAt(pIndex))
+        mSrcStamp = LatestLow(kSrcStampBits);
 }
 
 void EkzConnectionPoint::ConnectionList::AddDst(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
@@ -618,24 +626,30 @@ void EkzConnectionPoint::ConnectionList::AddDst(EkzConnectionPoint* pConnect, Ek
 void EkzConnectionPoint::ConnectionList::InsertDstAt(int pIndex, EkzConnectionPoint* pConnect,
                                                      EkzConnection::EType pType)
 {
-    if (pIndex >= 0)
-        mDstList.InsertAt(pIndex, Connection{pConnect, pType});
+    if (pIndex < 0)
+        return;
+    mDstList.InsertAt(pIndex, Connection{pConnect, pType});
+    mDstStamp = LatestLow(kDstStampBits);
 }
 
 void EkzConnectionPoint::ConnectionList::RemoveDstAt(int pIndex)
 {
-    mDstList.RemoveAt(pIndex);
+    if (mDstList.RemoveAt(pIndex))
+        mDstStamp = LatestLow(kDstStampBits);
 }
 
 void EkzConnectionPoint::ConnectionList::MoveSrc(int pIndex, int pNewIndex)
 {
-    mSrcList.Move(pIndex, pNewIndex);
+    if (mSrcList.Move(pIndex, pNewIndex))
+        mSrcStamp = LatestLow(kSrcStampBits);
 }
 
 void EkzConnectionPoint::ConnectionList::Clear()
 {
     mSrcList.Clear();
     mDstList.Clear();
+    mSrcStamp = LatestLow(kSrcStampBits);
+    mDstStamp = LatestLow(kDstStampBits);
 }
 
 // ---------------------------------------------------------------------------------------------

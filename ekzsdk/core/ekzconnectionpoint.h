@@ -105,11 +105,9 @@ public:
         LinkList& operator=(const LinkList&) = delete;
 
         int GetCount() const { return !mItems ? 0 : mItems == &mInline ? 1 : mSpan.mCount; }
-        // A number taken anew from one process-wide sequence whenever the list changes, so that
-        // a reader holding a copy of the list knows whether it is still the list's.
-        EkzUInt64 GetStamp() const { return mStamp; }
-        void Touch();
-        // The last stamp handed out to any list: while it stays, no list has changed.
+        // Every change of any list takes a new number from one process-wide sequence.
+        static void Touch();
+        // The last number handed out to any list: while it stays, no list has changed.
         static EkzUInt64 GetLatestStamp();
         Connection operator[](int pIndex) const { return Unpack(mItems[pIndex]); }
         EkzConnectionPoint* GetConnect(int pIndex) const { return ConnectOf(mItems[pIndex]); }
@@ -119,9 +117,11 @@ public:
         bool Contains(EkzConnectionPoint* pConnect) const;
         // An index past the end appends. Out of memory the list is left as it was.
         int InsertAt(int pIndex, const Connection& pEntry);
-        void RemoveAt(int pIndex);
+        // False for an index out of range, which changes nothing.
+        bool RemoveAt(int pIndex);
         // Moves the entry at pIndex to pNewIndex, shifting those between: nothing is allocated.
-        void Move(int pIndex, int pNewIndex);
+        // False when nothing moved.
+        bool Move(int pIndex, int pNewIndex);
         void Clear();
 
     private:
@@ -254,7 +254,6 @@ public:
         // The first link: null for an empty list, mInline for a list of one held in itself, or
         // in a block, which then has the span.
         Item* mItems;
-        EkzUInt64 mStamp;
         union
         {
             Item mInline;
@@ -272,14 +271,16 @@ public:
         ConnectionList& operator=(const ConnectionList&) = delete;
 
         int GetSrcCount() const { return mSrcList.GetCount(); }
-        EkzUInt64 GetSrcStamp() const { return mSrcList.GetStamp(); }
+        // A number that changes whenever the sources change, so that a reader holding a copy of
+        // them knows whether it is still theirs; never 0.
+        EkzUInt64 GetSrcStamp() const { return StampFrom(mSrcStamp, kSrcStampBits); }
         EkzConnectionPoint* GetSrc(int pIndex) const;
         EkzConnection::EType GetSrcType(int pIndex) const;
         int FindSrc(EkzConnectionPoint* pConnect) const { return mSrcList.Find(pConnect); }
         bool IsConnectedSrc(EkzConnectionPoint* pConnect) const { return mSrcList.Contains(pConnect); }
 
         int GetDstCount() const { return mDstList.GetCount(); }
-        EkzUInt64 GetDstStamp() const { return mDstList.GetStamp(); }
+        EkzUInt64 GetDstStamp() const { return StampFrom(mDstStamp, kDstStampBits); }
         EkzConnectionPoint* GetDst(int pIndex) const;
         EkzConnection::EType GetDstType(int pIndex) const;
         int FindDst(EkzConnectionPoint* pConnect) const { return mDstList.Find(pConnect); }
@@ -295,8 +296,34 @@ public:
         void Clear();
 
     private:
+        friend class EkzConnectionPoint;
+        // A list keeps only the low bits of the number its last change took. The stamp read is
+        // the latest number of the sequence that has those low bits: it is at least the number
+        // the change took and at most the latest, so a later change always reads differently.
+        // A list left alone reads a new stamp only each time the sequence passes another power
+        // of two of its bits, which a reader takes as a change and reads the list again: the
+        // sources, which caches of children and classes are kept by, have most of the bits; the
+        // destinations are read again after a few changes elsewhere.
+        static const int kSrcStampBits = 26;
+        static const int kDstStampBits = 4;
+        static EkzUInt64 StampFrom(EkzUInt32 pLow, int pBits)
+        {
+            const EkzUInt64 lLatest = LinkList::GetLatestStamp();
+            return lLatest - ((lLatest - pLow) & ((EkzUInt64(1) << pBits) - 1));
+        }
+        static EkzUInt32 LatestLow(int pBits)
+        {
+            return static_cast<EkzUInt32>(LinkList::GetLatestStamp()) & ((EkzUInt32(1) << pBits) - 1);
+        }
+
         LinkList mSrcList;
         LinkList mDstList;
+        EkzUInt32 mSrcStamp : kSrcStampBits;
+        EkzUInt32 mDstStamp : kDstStampBits;
+        // Two marks of the owning point (see EkzConnectionPoint::InRecord), in the bits the stamps
+        // leave: an end point is made for nearly every link, and the word would be padding.
+        EkzUInt32 mInRecord : 1;
+        EkzUInt32 mRecordInPlace : 1;
     };
 
     explicit EkzConnectionPoint(void* pUserData = nullptr);
@@ -396,7 +423,7 @@ public:
     // Fields.
     void* GetUserData() const
     {
-        return mInRecord ? const_cast<char*>(reinterpret_cast<const char*>(this)) - kRecordOffset : mUserData;
+        return mConnectionList.mInRecord ? const_cast<char*>(reinterpret_cast<const char*>(this)) - kRecordOffset : mUserData;
     }
     EkzConnectionPoint* GetOwner() const { return mExtra ? mExtra->mOwner : nullptr; }
     EkzConnectionPointFilter* GetFilter() const { return mExtra ? mExtra->mFilter : nullptr; }
@@ -435,15 +462,19 @@ private:
     // record, found from the point's address, and the word holds the record's page instead.
     static const size_t kRecordOffset = 8;
 
+    // Whether the point is a property record's, and whether that record lives in its page's
+    // storage: kept in the point, in what would be padding, rather than in the record.
+    friend class EkzPropertyConnect;
+    bool InRecord() const { return mConnectionList.mInRecord; }
+    void SetInRecord() { mConnectionList.mInRecord = 1; }
+    bool RecordInPlace() const { return mConnectionList.mRecordInPlace; }
+    void SetRecordInPlace() { mConnectionList.mRecordInPlace = 1; }
+
     void* mUserData;
     Extra* mExtra;
-    ConnectionList mConnectionList;
+    // The flags take the room the lists leave at their end.
+    [[no_unique_address]] ConnectionList mConnectionList;
     EkzUInt32 mFlags;
-    // Whether the point is a property record's, and whether that record lives in its page's
-    // storage: kept here, in what would be padding, rather than in the record.
-    friend class EkzPropertyConnect;
-    bool mInRecord = false;
-    bool mRecordInPlace = false;
 };
 
 #endif

@@ -294,7 +294,7 @@ EkzPropertyConnect* EkzPropertyConnect::Create(EkzPropertyPage* pPage, int pId)
 EkzPropertyConnect* EkzPropertyConnect::CreateIn(void* pStorage, EkzPropertyPage* pPage, int pId)
 {
     EkzPropertyConnect* lConnect = new (pStorage) EkzPropertyConnect(pPage, pId);
-    lConnect->mConnectionPoint.mRecordInPlace = true;
+    lConnect->mConnectionPoint.SetRecordInPlace();
     return lConnect;
 }
 
@@ -302,7 +302,7 @@ EkzPropertyConnect::EkzPropertyConnect(EkzPropertyPage* pPage, int pId)
     : mRef(0), mId(pId), mConnectionPoint(pPage)
 {
     // The point finds the record kRecordOffset bytes before itself.
-    mConnectionPoint.mInRecord = true;
+    mConnectionPoint.SetInRecord();
 }
 
 // The end point's destructor unlinks whatever is still listed, with notifications.
@@ -315,7 +315,7 @@ void EkzPropertyConnect::DecRef()
     // In wipe mode the far ends are being destroyed too: forget the links without telling them.
     if (EkzObject::GetWipeMode())
         mConnectionPoint.WipeConnectionList();
-    if (mConnectionPoint.mRecordInPlace)
+    if (mConnectionPoint.RecordInPlace())
         this->~EkzPropertyConnect();
     else
         EkzDelete(this);

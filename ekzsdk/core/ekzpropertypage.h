@@ -116,7 +116,7 @@ public:
     // leads to them in the same line.
     EkzInt32 mRef;
     EkzInt32 mId;
-    // Made by CreateIn, the storage being the page's, when the point's mRecordInPlace is set.
+    // Made by CreateIn, the storage being the page's, when the point is marked as lying in place.
     EkzConnectionPoint mConnectionPoint;
 
     EkzPropertyConnect(EkzPropertyPage* pPage, int pId);

@@ -4,6 +4,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/core/internal/ekzlinkends.h"
 #include "ekzsdk/core/internal/ekzpropertyrecorder.h"
 
 #include <algorithm>
@@ -797,37 +798,11 @@ EkzConnectionPoint* OwnPoint(const EkzPropertyHandle& pHandle)
     return lConnect ? lConnect->GetConnectionPoint() : nullptr;
 }
 
-// The object whose root property the link record is, unread; null for any other record: only an
-// object's root property stands for the object.
-EkzObject* ObjectOfConnect(const EkzPropertyConnect* pConnect)
-{
-    if (!pConnect || pConnect->GetId() != 0 || !pConnect->GetPage())
-        return nullptr;
-    return static_cast<EkzObject*>(pConnect->GetPage()->GetDataPtr());
-}
-
 // The object of the class (the runtime class, as the object criteria test it) whose root
 // property the end point is; null for any other end.
 EkzObject* ObjectOfClass(const EkzConnectionPoint* pPoint, const EkzClassId& pClassId)
 {
-    EkzObject* lObject = ObjectOfConnect(static_cast<const EkzPropertyConnect*>(pPoint->GetUserData()));
-    if (!lObject)
-        return nullptr;
-    // Both classes in one walk up the runtime class's parents: every query of a link asks this.
-    const EkzClassIdInfo* lClass = pClassId.GetClassIdInfo();
-    const EkzClassIdInfo* lObjectClass = EkzObject::ClassId.GetClassIdInfo();
-    if (!lClass || !lObjectClass)
-        return nullptr;
-    // Up to the first of the two, then on to the other.
-    const EkzClassIdInfo* lInfo = lObject->GetRuntimeClassId().GetClassIdInfo();
-    while (lInfo && lInfo != lClass && lInfo != lObjectClass)
-        lInfo = lInfo->mParent;
-    if (!lInfo)
-        return nullptr;
-    const EkzClassIdInfo* lOther = lInfo == lClass ? lObjectClass : lClass;
-    while (lInfo && lInfo != lOther)
-        lInfo = lInfo->mParent;
-    return lInfo ? lObject : nullptr;
+    return EkzObjectOfClass(EkzObjectAtEnd(pPoint), pClassId.GetClassIdInfo());
 }
 // Disconnects every listed end, last first. A refused disconnection stays and makes the result
 // false; when an owner's hook unlinks further ends meanwhile, the walk goes on from the end of
@@ -1120,7 +1095,7 @@ void EkzProperty::AppendSrcObjectsUnread(EkzArray<EkzObject*>& pObjects) const
         if (i + kAhead < lCount)
             if (const EkzPropertyConnect* lConnect = lConnectOf(i + kAhead))
                 __builtin_prefetch(lConnect->GetPage());
-        if (EkzObject* lObject = ObjectOfConnect(lConnectOf(i)))
+        if (EkzObject* lObject = EkzObjectOfConnect(lConnectOf(i)))
             pObjects.Add(lObject);
     }
 }

@@ -6,6 +6,7 @@
 #include "ekzsdk/core/ekzconnectionpoint.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/core/internal/ekzlinkends.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzlibrary.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -51,33 +52,6 @@ inline __attribute__((always_inline)) const EkzConnectionPoint* RootEnd(const Ek
     return lConnect ? lConnect->GetConnectionPoint() : nullptr;
 }
 
-// The object whose root property a link's end is, null for any other end.
-inline __attribute__((always_inline)) EkzObject* ObjectAtEnd(const EkzConnectionPoint* pEnd)
-{
-    const EkzPropertyConnect* lConnect =
-        pEnd ? static_cast<const EkzPropertyConnect*>(pEnd->GetUserData()) : nullptr;
-    if (!lConnect || lConnect->GetId() != 0 || !lConnect->GetPage())
-        return nullptr;
-    return static_cast<EkzObject*>(lConnect->GetPage()->GetDataPtr());
-}
-
-// The object when its runtime class is pClass or below it, as the class queries of links judge.
-inline __attribute__((always_inline)) EkzObject* OfClass(EkzObject* pObject, const EkzClassIdInfo* pClass)
-{
-    const EkzClassIdInfo* lObjectClass = EkzObject::ClassId.GetClassIdInfo();
-    if (!pObject || !pClass || !lObjectClass)
-        return nullptr;
-    const EkzClassIdInfo* lInfo = pObject->GetRuntimeClassId().GetClassIdInfo();
-    while (lInfo && lInfo != pClass && lInfo != lObjectClass)
-        lInfo = lInfo->mParent;
-    if (!lInfo)
-        return nullptr;
-    const EkzClassIdInfo* lOther = lInfo == pClass ? lObjectClass : pClass;
-    while (lInfo && lInfo != lOther)
-        lInfo = lInfo->mParent;
-    return lInfo ? pObject : nullptr;
-}
-
 // Every link joins or asks the document of both its ends: a short list of links is read straight
 // from the links; a long one is left to its filtered view.
 const int kDirectLimit = 16;
@@ -92,7 +66,7 @@ EkzObject* SourceObject(const EkzObject& pObject, int pIndex)
     const EkzClassIdInfo* lClass = EkzObject::ClassId.GetClassIdInfo();
     for (int i = 0; i < lCount; ++i)
     {
-        EkzObject* lSource = OfClass(ObjectAtEnd(lEnd->GetSrc(i)), lClass);
+        EkzObject* lSource = EkzObjectOfClass(EkzObjectAtEnd(lEnd->GetSrc(i)), lClass);
         if (lSource && pIndex-- == 0)
             return lSource;
     }
@@ -110,7 +84,7 @@ int SourceObjectCount(const EkzObject& pObject)
     int lObjects = 0;
     for (int i = 0; i < lCount; ++i)
     {
-        if (OfClass(ObjectAtEnd(lEnd->GetSrc(i)), lClass))
+        if (EkzObjectOfClass(EkzObjectAtEnd(lEnd->GetSrc(i)), lClass))
             ++lObjects;
     }
     return lObjects;
@@ -199,7 +173,7 @@ EkzDocument* EkzObject::GetDocument() const
     const EkzClassIdInfo* lClass = EkzDocument::ClassId.GetClassIdInfo();
     for (int i = 0; i < lCount; ++i)
     {
-        if (EkzObject* lDocument = OfClass(ObjectAtEnd(lEnd->GetDst(i)), lClass))
+        if (EkzObject* lDocument = EkzObjectOfClass(EkzObjectAtEnd(lEnd->GetDst(i)), lClass))
             return static_cast<EkzDocument*>(lDocument);
     }
     return nullptr;

@@ -99,6 +99,10 @@ SHARED_INTERNAL = {
         ["ekzsdk/fileio/alembic/", "components/cachefiles/"],
         "the cache object's files, declared by the geometry and served by the Alembic import and the point-cache library",
     ),
+    "ekzsdk/core/internal/ekzlinkends.h": (
+        ["ekzsdk/scene/"],
+        "what stands at a link's end, read in line by the property layer and by the scene's document lookups and node walks",
+    ),
     "ekzsdk/core/arch/internal/ekzfilesystem.h": (
         ["ekzsdk/core/"],
         "the platform's file-system calls, private to the SDK, used by the core layers above arch",

@@ -346,21 +346,8 @@ bool EkzIOValueCursor::SizeOf(const EkzUInt8* pData, EkzUInt64 pRemaining, bool 
 
 bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap)
 {
-    if (!pData)
-        return pCount == 0;
-    const EkzUInt8* lBytes = static_cast<const EkzUInt8*>(pData);
-    EkzUInt64 lPosition = 0;
-    EkzInt64 lCount = 0;
-    while (lPosition < pSize)
-    {
-        EkzUInt64 lSize = 0;
-        if (!ValueSize(lBytes + lPosition, pSize - lPosition, pByteSwap, lSize))
-            return false;
-        if (++lCount > pCount)
-            return false;
-        lPosition += lSize;
-    }
-    return lCount == pCount;
+    EkzUInt64 lStarts = 0;
+    return ValidateArea(static_cast<const EkzUInt8*>(pData), pSize, pCount, pByteSwap, lStarts);
 }
 
 bool EkzIOValueCursor::FindStarts(const EkzUInt8* pData, EkzUInt64 pSize, int pCount, bool pByteSwap,

@@ -14,6 +14,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/core/internal/ekzlinkends.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevalstate.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
@@ -108,10 +109,7 @@ int SrcCountOf(const EkzConnectionPoint* pPoint)
 // The node whose root property the end point is; null for any other end.
 const EkzNode* NodeAt(const EkzConnectionPoint* pEnd)
 {
-    const EkzPropertyConnect* lConnect = pEnd ? static_cast<const EkzPropertyConnect*>(pEnd->GetUserData()) : nullptr;
-    if (!lConnect || lConnect->GetId() != 0 || !lConnect->GetPage())
-        return nullptr;
-    const EkzObject* lObject = static_cast<const EkzObject*>(lConnect->GetPage()->GetDataPtr());
+    const EkzObject* lObject = EkzObjectAtEnd(pEnd);
     return lObject && lObject->IsRuntime(EkzNode::ClassId) ? static_cast<const EkzNode*>(lObject) : nullptr;
 }
 

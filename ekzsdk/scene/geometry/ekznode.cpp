@@ -231,6 +231,21 @@ const EkzVector4 EkzNode::Pivot::sZeroVector(0.0, 0.0, 0.0, 1.0);
 const EkzVector4 EkzNode::Pivot::sOneVector(1.0, 1.0, 1.0, 1.0);
 EkzNode::Pivot EkzNode::Pivots::smDefaultPivot;
 
+namespace
+{
+// What a set without a record reads once its rotation space serves the limits only.
+const EkzNode::Pivot& LimitOnlyPivot()
+{
+    static const EkzNode::Pivot* const sPivot = []
+    {
+        static EkzNode::Pivot sRecord;
+        sRecord.mRotationSpaceForLimitOnly = true;
+        return &sRecord;
+    }();
+    return *sPivot;
+}
+} // namespace
+
 EkzNode::Pivot::Pivot()
     : mRotationOffset(nullptr), mRotationPivot(nullptr), mPreRotation(nullptr), mPostRotation(nullptr),
       mScalingOffset(nullptr), mScalingPivot(nullptr), mGeometricTranslation(nullptr),
@@ -357,6 +372,7 @@ EkzNode::Pivots::Pivots()
         mPivot[i] = nullptr;
         mPivotState[i] = ePivotReference;
         mIsDefault[i] = true;
+        mLimitOnly[i] = false;
     }
 }
 
@@ -380,6 +396,7 @@ EkzNode::Pivot& EkzNode::Pivots::Get(int pPivotSet)
             return smDefaultPivot;
         }
         lPivot = EkzNew<Pivot>();
+        lPivot->mRotationSpaceForLimitOnly = mLimitOnly[pPivotSet];
     }
     lPivot->mPivotState = static_cast<EPivotState>(mPivotState[pPivotSet]);
     return *lPivot;
@@ -387,7 +404,18 @@ EkzNode::Pivot& EkzNode::Pivots::Get(int pPivotSet)
 
 const EkzNode::Pivot& EkzNode::Pivots::Peek(int pPivotSet) const
 {
-    return mPivot[pPivotSet] ? *mPivot[pPivotSet] : smDefaultPivot;
+    if (mPivot[pPivotSet])
+        return *mPivot[pPivotSet];
+    return mLimitOnly[pPivotSet] ? LimitOnlyPivot() : smDefaultPivot;
+}
+
+void EkzNode::Pivots::SetRotationSpaceForLimitOnly(int pPivotSet, bool pValue)
+{
+    mIsDefault[pPivotSet] = false;
+    if (mPivot[pPivotSet])
+        mPivot[pPivotSet]->mRotationSpaceForLimitOnly = pValue;
+    else
+        mLimitOnly[pPivotSet] = pValue;
 }
 
 #define EKZ_PIVOTS_SETTER(NAME, DEFAULT)                                                                     \
@@ -624,6 +652,7 @@ void EkzNode::Reset()
     for (int i = 0; i < 2; ++i)
     {
         mPivots.mIsDefault[i] = true;
+        mPivots.mLimitOnly[i] = false;
         mPivots.mPivotState[i] = ePivotReference;
         if (mPivots.mPivot[i])
             mPivots.mPivot[i]->Reset();
@@ -2078,8 +2107,7 @@ void EkzNode::GetRotationOrder(EPivotSet pPivotSet, EkzEuler::EOrder& pRotationO
 
 void EkzNode::SetUseRotationSpaceForLimitOnly(EPivotSet pPivotSet, bool pUseForLimitOnly)
 {
-    mPivots.mIsDefault[pPivotSet] = false;
-    mPivots.Get(pPivotSet).mRotationSpaceForLimitOnly = pUseForLimitOnly;
+    mPivots.SetRotationSpaceForLimitOnly(pPivotSet, pUseForLimitOnly);
     if (pPivotSet == eSourcePivot)
         mTransform.SetRotationSpaceForLimitOnly(pUseForLimitOnly);
 }

@@ -186,11 +186,15 @@ public:
 
         // The record shared by every default set.
         static Pivot smDefaultPivot;
+        // The flag alone, which every node with rotation limits sets, makes no record: a set
+        // without one keeps it here, and a record made later takes it.
+        void SetRotationSpaceForLimitOnly(int pPivotSet, bool pValue);
 
         Pivot* mPivot[2];
         // EPivotState values, a byte each: the record fits in three words.
         EkzUInt8 mPivotState[2];
         bool mIsDefault[2];
+        bool mLimitOnly[2];
 
     private:
         Pivots(const Pivots&) = delete;

@@ -327,6 +327,41 @@ TEST_F(EkzNodePivotsTest, RotationSpaceForLimitOnlyLeavesTheDefaultEvenWhenFalse
     EXPECT_FALSE(lNode->RotationSpaceForLimitOnly.Get());
 }
 
+TEST_F(EkzNodePivotsTest, RotationSpaceForLimitOnlyWithoutRecordIsKeptByARecordMadeLaterAndCleared)
+{
+    for (EkzNode::EPivotSet lSet : {kSource, kDestination})
+    {
+        SCOPED_TRACE(lSet);
+        const EkzNode::EPivotSet lOther = lSet == kSource ? kDestination : kSource;
+        EkzNode* lNode = Node("node");
+        const int lTaken = Taken();
+        lNode->SetUseRotationSpaceForLimitOnly(lSet, true);
+        EXPECT_EQ(Taken(), lTaken);
+        EXPECT_EQ(lNode->GetPivots().mPivot[lSet], nullptr);
+        EXPECT_TRUE(lNode->GetUseRotationSpaceForLimitOnly(lSet));
+        EXPECT_FALSE(lNode->GetUseRotationSpaceForLimitOnly(lOther));
+        // The shared default record is not what the flag changed.
+        EXPECT_FALSE(EkzNode::Pivots::smDefaultPivot.mRotationSpaceForLimitOnly);
+
+        // A vector makes the record, which carries the flag on; clearing it reaches the record.
+        lNode->SetPreRotation(lSet, EkzVector4(10, 0, 0, 0));
+        ASSERT_NE(lNode->GetPivots().mPivot[lSet], nullptr);
+        EXPECT_TRUE(lNode->GetUseRotationSpaceForLimitOnly(lSet));
+        lNode->SetUseRotationSpaceForLimitOnly(lSet, false);
+        EXPECT_FALSE(lNode->GetUseRotationSpaceForLimitOnly(lSet));
+        lNode->Destroy();
+
+        // Reset returns a set without record to the default flag too.
+        lNode = Node("node");
+        lNode->SetUseRotationSpaceForLimitOnly(lSet, true);
+        lNode->Reset();
+        EXPECT_FALSE(lNode->GetUseRotationSpaceForLimitOnly(lSet));
+        lNode->SetRotationOffset(lSet, EkzVector4(1, 0, 0, 0));
+        EXPECT_FALSE(lNode->GetUseRotationSpaceForLimitOnly(lSet));
+        lNode->Destroy();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pivot states.
 

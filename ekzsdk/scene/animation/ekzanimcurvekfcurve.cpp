@@ -53,8 +53,9 @@ template <class To, class From> To CopyTangentInfo(const From& pFrom)
 EkzClassId EkzAnimCurveKFCurve::ClassId;
 
 EkzAnimCurveKFCurve::EkzAnimCurveKFCurve(EkzManager& pManager, const char* pName)
-    : EkzAnimCurve(pManager, pName), mKFCurve(nullptr)
+    : EkzAnimCurve(pManager, pName)
 {
+    KFCurve::StorageHoldOther(mOwnRecord, nullptr);
 }
 
 EkzClassId EkzAnimCurveKFCurve::GetClassId() const
@@ -88,16 +89,16 @@ EkzAnimCurveKFCurve* EkzAnimCurveKFCurve::Create(EkzObject* pContainer, const ch
 void EkzAnimCurveKFCurve::Construct(const EkzObject* pFrom)
 {
     EkzAnimCurveBase::Construct(pFrom);
-    mKFCurve = new (mOwnRecord) KFCurve();
-    mKFCurve->SetHeldByAnimCurve(true);
+    KFCurve* lRecord = new (mOwnRecord) KFCurve();
+    lRecord->SetHeldByAnimCurve(true);
 }
 
-void EkzAnimCurveKFCurve::ReleaseRecord()
+void EkzAnimCurveKFCurve::ReleaseRecord(KFCurve* pRecord)
 {
-    if (mKFCurve == OwnRecord())
-        mKFCurve->~KFCurve();
+    if (pRecord == OwnRecord())
+        pRecord->~KFCurve();
     else
-        mKFCurve->Destroy();
+        pRecord->Destroy();
 }
 
 void EkzAnimCurveKFCurve::Destruct(bool pRecursive)
@@ -108,11 +109,14 @@ void EkzAnimCurveKFCurve::Destruct(bool pRecursive)
 
 void EkzAnimCurveKFCurve::SetKFCurve(KFCurve* pKFCurve)
 {
-    if (mKFCurve && mKFCurve != pKFCurve)
-        ReleaseRecord();
-    mKFCurve = pKFCurve;
-    if (mKFCurve)
-        mKFCurve->SetHeldByAnimCurve(true);
+    KFCurve* lHeld = Record();
+    if (lHeld && lHeld != pKFCurve)
+        ReleaseRecord(lHeld);
+    // A record held already stays where it is, the own one too.
+    if (lHeld != pKFCurve)
+        KFCurve::StorageHoldOther(mOwnRecord, pKFCurve);
+    if (pKFCurve)
+        pKFCurve->SetHeldByAnimCurve(true);
 }
 
 EkzObject& EkzAnimCurveKFCurve::Copy(const EkzObject& pObject)
@@ -129,19 +133,19 @@ void EkzAnimCurveKFCurve::CopyFrom(EkzAnimCurve& pSource, bool pWithKeys)
         return;
     EkzAnimCurveBase::Copy(pSource);
     KFCurve* lFrom = pSource.GetKFCurve();
-    if (mKFCurve && lFrom)
-        mKFCurve->CopyFrom(*lFrom, pWithKeys);
+    if (Record() && lFrom)
+        Record()->CopyFrom(*lFrom, pWithKeys);
 }
 
 float* EkzAnimCurveKFCurve::GetColor()
 {
-    return mKFCurve ? mKFCurve->GetColor() : nullptr;
+    return Record() ? Record()->GetColor() : nullptr;
 }
 
 void EkzAnimCurveKFCurve::SetColor(float* pColor)
 {
-    if (mKFCurve && pColor)
-        mKFCurve->SetColor(pColor);
+    if (Record() && pColor)
+        Record()->SetColor(pColor);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -149,12 +153,12 @@ void EkzAnimCurveKFCurve::SetColor(float* pColor)
 
 bool EkzAnimCurveKFCurve::IsKey(int pIndex) const
 {
-    return mKFCurve && pIndex >= 0 && pIndex < mKFCurve->KeyGetCount();
+    return Record() && pIndex >= 0 && pIndex < Record()->KeyGetCount();
 }
 
 KPriFCurveKeyAttr* EkzAnimCurveKFCurve::AttrOf(int pIndex) const
 {
-    return IsKey(pIndex) ? mKFCurve->KeyGetAttr(pIndex) : nullptr;
+    return IsKey(pIndex) ? Record()->KeyGetAttr(pIndex) : nullptr;
 }
 
 KPriFCurveKeyAttr* EkzAnimCurveKFCurve::PrivateAttrOf(int pIndex)
@@ -167,26 +171,26 @@ KPriFCurveKeyAttr* EkzAnimCurveKFCurve::PrivateAttrOf(int pIndex)
         KFCurve::smGlobalKeyAttrMemoryPool ? KFCurve::smGlobalKeyAttrMemoryPool->GetDefaultAttr() : nullptr;
     if (lAttr->mRefCount > 1 || lAttr == lDefault)
     {
-        mKFCurve->KeyAttrSeparate(pIndex);
-        lAttr = mKFCurve->KeyGetAttr(pIndex);
+        Record()->KeyAttrSeparate(pIndex);
+        lAttr = Record()->KeyGetAttr(pIndex);
     }
     return lAttr;
 }
 
 void EkzAnimCurveKFCurve::FlagsChanged(int pIndex)
 {
-    mKFCurve->CallbackAddEvent(kKeyOtherEvent, pIndex);
+    Record()->CallbackAddEvent(kKeyOtherEvent, pIndex);
 }
 
 bool EkzAnimCurveKFCurve::WriteTimeAndValue(int pIndex, EkzTime pTime, float pValue)
 {
-    if (!mKFCurve || pIndex < 0 || pIndex > mKFCurve->KeyGetCount())
+    if (!Record() || pIndex < 0 || pIndex > Record()->KeyGetCount())
         return false;
     // An append into a full buffer would land in the engine's shared spare record.
-    if (mKFCurve->InternalPriKeyGetPtr(pIndex) == KFCurve::InternalSafeGuard() &&
-        !mKFCurve->ResizeKeyBuffer(pIndex + 1, false))
+    if (Record()->InternalPriKeyGetPtr(pIndex) == KFCurve::InternalSafeGuard() &&
+        !Record()->ResizeKeyBuffer(pIndex + 1, false))
         return false;
-    KPriFCurveKey* lKey = mKFCurve->InternalPriKeyGetPtr(pIndex);
+    KPriFCurveKey* lKey = Record()->InternalPriKeyGetPtr(pIndex);
     if (lKey == KFCurve::InternalSafeGuard())
         return false;
     lKey->mTime = pTime;
@@ -200,9 +204,9 @@ void EkzAnimCurveKFCurve::SetAttr(int pIndex, const KPriFCurveKeyAttr& pAttr)
     // all the same.
     const KPriFCurveKeyAttr* lCurrent = AttrOf(pIndex);
     const bool lUnchanged = lCurrent && lCurrent->IsEqual(pAttr);
-    mKFCurve->KeyAttrSet(pIndex, pAttr);
+    Record()->KeyAttrSet(pIndex, pAttr);
     if (lUnchanged)
-        mKFCurve->CallbackAddEvent(kKeyValueEvent | KFCurveEvent::eEventKeyTime, pIndex);
+        Record()->CallbackAddEvent(kKeyValueEvent | KFCurveEvent::eEventKeyTime, pIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,13 +214,13 @@ void EkzAnimCurveKFCurve::SetAttr(int pIndex, const KPriFCurveKeyAttr& pAttr)
 
 void EkzAnimCurveKFCurve::KeyClear()
 {
-    if (mKFCurve)
-        mKFCurve->KeyClear();
+    if (Record())
+        Record()->KeyClear();
 }
 
 int EkzAnimCurveKFCurve::KeyGetCount() const
 {
-    return mKFCurve ? mKFCurve->KeyGetCount() : 0;
+    return Record() ? Record()->KeyGetCount() : 0;
 }
 
 int EkzAnimCurveKFCurve::KeyAdd(EkzTime pTime, EkzAnimCurveKeyBase& pKey, int* pLast)
@@ -229,9 +233,9 @@ int EkzAnimCurveKFCurve::KeyAdd(EkzTime pTime, EkzAnimCurveKeyBase& pKey, int* p
 
 int EkzAnimCurveKFCurve::KeyAdd(EkzTime pTime, EkzAnimCurveKFCurveKey& pKey, int* pLast)
 {
-    if (!mKFCurve)
+    if (!Record())
         return 0;
-    return mKFCurve->KeyAdd(pTime, pKey.GetKFCurveKey(), pLast);
+    return Record()->KeyAdd(pTime, pKey.GetKFCurveKey(), pLast);
 }
 
 int EkzAnimCurveKFCurve::KeyAdd(EkzTime pTime, int* pLast)
@@ -243,76 +247,76 @@ int EkzAnimCurveKFCurve::KeyAdd(EkzTime pTime, int* pLast)
 bool EkzAnimCurveKFCurve::KeySet(int pIndex, EkzAnimCurveKeyBase& pKey)
 {
     EkzAnimCurveKFCurveKey* lKey = KeyDataOf(pKey);
-    if (!lKey || !mKFCurve || pIndex < 0 || pIndex > mKFCurve->KeyGetCount())
+    if (!lKey || !Record() || pIndex < 0 || pIndex > Record()->KeyGetCount())
         return false;
-    return mKFCurve->KeySet(pIndex, lKey->GetKFCurveKey());
+    return Record()->KeySet(pIndex, lKey->GetKFCurveKey());
 }
 
 bool EkzAnimCurveKFCurve::KeySet(int pIndex, EkzAnimCurveKFCurveKey& pKey)
 {
     if (!IsKey(pIndex))
         return false;
-    return mKFCurve->KeySet(pIndex, pKey.GetKFCurveKey());
+    return Record()->KeySet(pIndex, pKey.GetKFCurveKey());
 }
 
 bool EkzAnimCurveKFCurve::KeyRemove(int pIndex)
 {
-    return mKFCurve ? mKFCurve->KeyRemove(pIndex) : false;
+    return Record() ? Record()->KeyRemove(pIndex) : false;
 }
 
 bool EkzAnimCurveKFCurve::KeyRemove(int pStartIndex, int pEndIndex)
 {
-    return mKFCurve ? mKFCurve->Delete(pStartIndex, pEndIndex) : false;
+    return Record() ? Record()->Delete(pStartIndex, pEndIndex) : false;
 }
 
 EkzTime EkzAnimCurveKFCurve::KeyGetTime(int pKeyIndex) const
 {
-    return IsKey(pKeyIndex) ? mKFCurve->KeyGetTime(pKeyIndex) : EKZSDK_TIME_INFINITE;
+    return IsKey(pKeyIndex) ? Record()->KeyGetTime(pKeyIndex) : EKZSDK_TIME_INFINITE;
 }
 
 void EkzAnimCurveKFCurve::KeySetTime(int pKeyIndex, EkzTime pTime)
 {
     // Written in place: the keys are not reordered.
     if (IsKey(pKeyIndex))
-        mKFCurve->KeySetTime(pKeyIndex, pTime);
+        Record()->KeySetTime(pKeyIndex, pTime);
 }
 
 void EkzAnimCurveKFCurve::ResizeKeyBuffer(int pKeyCount)
 {
-    if (mKFCurve)
-        mKFCurve->ResizeKeyBuffer(pKeyCount, false);
+    if (Record())
+        Record()->ResizeKeyBuffer(pKeyCount, false);
 }
 
 void EkzAnimCurveKFCurve::KeyModifyBegin()
 {
-    if (mKFCurve)
-        mKFCurve->KeyModifyBegin();
+    if (Record())
+        Record()->KeyModifyBegin();
 }
 
 void EkzAnimCurveKFCurve::KeyModifyEnd()
 {
-    if (mKFCurve)
-        mKFCurve->KeyModifyEnd();
+    if (Record())
+        Record()->KeyModifyEnd();
 }
 
 int EkzAnimCurveKFCurve::KeyInsert(EkzTime pTime, int* pLast)
 {
-    return mKFCurve ? mKFCurve->KeyInsert(pTime, pLast) : 0;
+    return Record() ? Record()->KeyInsert(pTime, pLast) : 0;
 }
 
 double EkzAnimCurveKFCurve::KeyFind(EkzTime pTime, int* pLast)
 {
-    return mKFCurve ? mKFCurve->KeyFind(pTime, pLast) : -1.0;
+    return Record() ? Record()->KeyFind(pTime, pLast) : -1.0;
 }
 
 bool EkzAnimCurveKFCurve::KeyScaleValue(float pMultValue)
 {
-    return mKFCurve ? mKFCurve->KeyScaleValue(false, pMultValue) : false;
+    return Record() ? Record()->KeyScaleValue(false, pMultValue) : false;
 }
 
 bool EkzAnimCurveKFCurve::KeyScaleValueAndTangent(float pMultValue)
 {
-    return mKFCurve ? mKFCurve->KeyScaleValueAndTangeant(false, pMultValue) : false;
+    return Record() ? Record()->KeyScaleValueAndTangeant(false, pMultValue) : false;
 }
 
 void EkzAnimCurveKFCurve::KeySet(int pKeyIndex, EkzTime pTime, float pValue, D::EInterpolationType pInterpolation,
@@ -322,7 +326,7 @@ void EkzAnimCurveKFCurve::KeySet(int pKeyIndex, EkzTime pTime, float pValue, D::
 {
     if (!WriteTimeAndValue(pKeyIndex, pTime, pValue))
         return;
-    const KPriFCurveKeyAttr* lCurrent = mKFCurve->KeyGetAttr(pKeyIndex);
+    const KPriFCurveKeyAttr* lCurrent = Record()->KeyGetAttr(pKeyIndex);
     KFCurveKey lKey;
     lKey.mFlags = lCurrent ? lCurrent->mFlags : 0;
     lKey.Set(pTime, pValue, pInterpolation, pTangentMode, pData0, pData1, pTangentWeightMode, pWeight0, pWeight1,
@@ -432,33 +436,33 @@ EkzAnimCurveKey EkzAnimCurveKFCurve::KeyGet(int pIndex) const
     EkzAnimCurveKFCurveKey* lData = dynamic_cast<EkzAnimCurveKFCurveKey*>(lKey.GetImpl());
     if (lData && IsKey(pIndex))
     {
-        lKey.SetTime(mKFCurve->KeyGetTime(pIndex));
-        lData->GetKFCurveKey() = mKFCurve->KeyGet(pIndex);
+        lKey.SetTime(Record()->KeyGetTime(pIndex));
+        lData->GetKFCurveKey() = Record()->KeyGet(pIndex);
     }
     return lKey;
 }
 
 float EkzAnimCurveKFCurve::KeyGetValue(int pKeyIndex) const
 {
-    return IsKey(pKeyIndex) ? mKFCurve->KeyGetValue(pKeyIndex) : 0.0f;
+    return IsKey(pKeyIndex) ? Record()->KeyGetValue(pKeyIndex) : 0.0f;
 }
 
 void EkzAnimCurveKFCurve::KeySetValue(int pKeyIndex, float pValue)
 {
     if (IsKey(pKeyIndex))
-        mKFCurve->KeySetValue(pKeyIndex, pValue);
+        Record()->KeySetValue(pKeyIndex, pValue);
 }
 
 void EkzAnimCurveKFCurve::KeyIncValue(int pKeyIndex, float pValue)
 {
     if (IsKey(pKeyIndex))
-        mKFCurve->KeySetValue(pKeyIndex, mKFCurve->KeyGetValue(pKeyIndex) + pValue);
+        Record()->KeySetValue(pKeyIndex, Record()->KeyGetValue(pKeyIndex) + pValue);
 }
 
 void EkzAnimCurveKFCurve::KeyMultValue(int pKeyIndex, float pValue)
 {
     if (IsKey(pKeyIndex))
-        mKFCurve->KeySetValue(pKeyIndex, mKFCurve->KeyGetValue(pKeyIndex) * pValue);
+        Record()->KeySetValue(pKeyIndex, Record()->KeyGetValue(pKeyIndex) * pValue);
 }
 
 void EkzAnimCurveKFCurve::KeyMultTangent(int pKeyIndex, float pValue)
@@ -500,23 +504,23 @@ KFCurveTangeantInfo EkzAnimCurveKFCurve::EkzToOldTangentData(const EkzAnimCurveT
 
 float EkzAnimCurveKFCurve::KeyGetLeftDerivative(int pIndex)
 {
-    return IsKey(pIndex) ? mKFCurve->KeyGetLeftDerivative(pIndex) : 0.0f;
+    return IsKey(pIndex) ? Record()->KeyGetLeftDerivative(pIndex) : 0.0f;
 }
 
 void EkzAnimCurveKFCurve::KeySetLeftDerivative(int pIndex, float pValue)
 {
-    if (mKFCurve && pIndex >= 0 && pIndex <= mKFCurve->KeyGetCount())
-        mKFCurve->KeySetLeftDerivative(pIndex, pValue);
+    if (Record() && pIndex >= 0 && pIndex <= Record()->KeyGetCount())
+        Record()->KeySetLeftDerivative(pIndex, pValue);
 }
 
 float EkzAnimCurveKFCurve::KeyGetLeftAuto(int pIndex, bool pApplyOvershootProtection)
 {
-    return IsKey(pIndex) ? mKFCurve->KeyGetLeftAuto(pIndex, pApplyOvershootProtection) : 0.0f;
+    return IsKey(pIndex) ? Record()->KeyGetLeftAuto(pIndex, pApplyOvershootProtection) : 0.0f;
 }
 
 EkzAnimCurveTangentInfo EkzAnimCurveKFCurve::KeyGetLeftDerivativeInfo(int pIndex)
 {
-    return IsKey(pIndex) ? EkzToNewTangentData(mKFCurve->KeyGetLeftDerivativeInfo(pIndex))
+    return IsKey(pIndex) ? EkzToNewTangentData(Record()->KeyGetLeftDerivativeInfo(pIndex))
                          : EkzAnimCurveTangentInfo();
 }
 
@@ -524,29 +528,29 @@ void EkzAnimCurveKFCurve::KeySetLeftDerivativeInfo(int pIndex, const EkzAnimCurv
                                                    bool pForceDerivative)
 {
     // The engine ignores indices outside 1 to count - 1.
-    if (mKFCurve)
-        mKFCurve->KeySetLeftDerivativeInfo(pIndex, EkzToOldTangentData(pValue), pForceDerivative);
+    if (Record())
+        Record()->KeySetLeftDerivativeInfo(pIndex, EkzToOldTangentData(pValue), pForceDerivative);
 }
 
 float EkzAnimCurveKFCurve::KeyGetRightDerivative(int pIndex)
 {
-    return IsKey(pIndex) ? mKFCurve->KeyGetRightDerivative(pIndex) : 0.0f;
+    return IsKey(pIndex) ? Record()->KeyGetRightDerivative(pIndex) : 0.0f;
 }
 
 void EkzAnimCurveKFCurve::KeySetRightDerivative(int pIndex, float pValue)
 {
     if (IsKey(pIndex))
-        mKFCurve->KeySetRightDerivative(pIndex, pValue);
+        Record()->KeySetRightDerivative(pIndex, pValue);
 }
 
 float EkzAnimCurveKFCurve::KeyGetRightAuto(int pIndex, bool pApplyOvershootProtection)
 {
-    return IsKey(pIndex) ? mKFCurve->KeyGetRightAuto(pIndex, pApplyOvershootProtection) : 0.0f;
+    return IsKey(pIndex) ? Record()->KeyGetRightAuto(pIndex, pApplyOvershootProtection) : 0.0f;
 }
 
 EkzAnimCurveTangentInfo EkzAnimCurveKFCurve::KeyGetRightDerivativeInfo(int pIndex)
 {
-    return IsKey(pIndex) ? EkzToNewTangentData(mKFCurve->KeyGetRightDerivativeInfo(pIndex))
+    return IsKey(pIndex) ? EkzToNewTangentData(Record()->KeyGetRightDerivativeInfo(pIndex))
                          : EkzAnimCurveTangentInfo();
 }
 
@@ -554,49 +558,49 @@ void EkzAnimCurveKFCurve::KeySetRightDerivativeInfo(int pIndex, const EkzAnimCur
                                                     bool pForceDerivative)
 {
     if (IsKey(pIndex))
-        mKFCurve->KeySetRightDerivativeInfo(pIndex, EkzToOldTangentData(pValue), pForceDerivative);
+        Record()->KeySetRightDerivativeInfo(pIndex, EkzToOldTangentData(pValue), pForceDerivative);
 }
 
 bool EkzAnimCurveKFCurve::KeyIsLeftTangentWeighted(int pIndex) const
 {
-    return IsKey(pIndex) && mKFCurve->KeyIsLeftTangeantWeighted(pIndex);
+    return IsKey(pIndex) && Record()->KeyIsLeftTangeantWeighted(pIndex);
 }
 
 bool EkzAnimCurveKFCurve::KeyIsRightTangentWeighted(int pIndex) const
 {
-    return IsKey(pIndex) && mKFCurve->KeyIsRightTangeantWeighted(pIndex);
+    return IsKey(pIndex) && Record()->KeyIsRightTangeantWeighted(pIndex);
 }
 
 float EkzAnimCurveKFCurve::KeyGetLeftTangentWeight(int pIndex) const
 {
-    return IsKey(pIndex) ? mKFCurve->KeyGetLeftTangeantWeight(pIndex) : 0.0f;
+    return IsKey(pIndex) ? Record()->KeyGetLeftTangeantWeight(pIndex) : 0.0f;
 }
 
 float EkzAnimCurveKFCurve::KeyGetRightTangentWeight(int pIndex) const
 {
-    return IsKey(pIndex) ? mKFCurve->KeyGetRightTangeantWeight(pIndex) : 0.0f;
+    return IsKey(pIndex) ? Record()->KeyGetRightTangeantWeight(pIndex) : 0.0f;
 }
 
 void EkzAnimCurveKFCurve::KeySetLeftTangentWeight(int pIndex, float pWeight, bool pAdjustTan)
 {
     if (IsKey(pIndex))
-        mKFCurve->KeySetLeftTangeantWeight(pIndex, pWeight, pAdjustTan);
+        Record()->KeySetLeftTangeantWeight(pIndex, pWeight, pAdjustTan);
 }
 
 void EkzAnimCurveKFCurve::KeySetRightTangentWeight(int pIndex, float pWeight, bool pAdjustTan)
 {
     if (IsKey(pIndex))
-        mKFCurve->KeySetRightTangeantWeight(pIndex, pWeight, pAdjustTan);
+        Record()->KeySetRightTangeantWeight(pIndex, pWeight, pAdjustTan);
 }
 
 float EkzAnimCurveKFCurve::KeyGetLeftTangentVelocity(int pIndex) const
 {
-    return IsKey(pIndex) ? mKFCurve->KeyGetLeftTangeantVelocity(pIndex) : 0.0f;
+    return IsKey(pIndex) ? Record()->KeyGetLeftTangeantVelocity(pIndex) : 0.0f;
 }
 
 float EkzAnimCurveKFCurve::KeyGetRightTangentVelocity(int pIndex) const
 {
-    return IsKey(pIndex) ? mKFCurve->KeyGetRightTangeantVelocity(pIndex) : 0.0f;
+    return IsKey(pIndex) ? Record()->KeyGetRightTangeantVelocity(pIndex) : 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -604,22 +608,22 @@ float EkzAnimCurveKFCurve::KeyGetRightTangentVelocity(int pIndex) const
 
 float EkzAnimCurveKFCurve::Evaluate(EkzTime pTime, int* pLast)
 {
-    return mKFCurve ? mKFCurve->Evaluate(pTime, pLast) : 0.0f;
+    return Record() ? Record()->Evaluate(pTime, pLast) : 0.0f;
 }
 
 float EkzAnimCurveKFCurve::EvaluateIndex(double pIndex)
 {
-    return mKFCurve ? mKFCurve->EvaluateIndex(pIndex) : 0.0f;
+    return Record() ? Record()->EvaluateIndex(pIndex) : 0.0f;
 }
 
 float EkzAnimCurveKFCurve::EvaluateLeftDerivative(EkzTime pTime, int* pLast)
 {
-    return mKFCurve ? mKFCurve->EvaluateLeftDerivative(pTime, pLast) : 0.0f;
+    return Record() ? Record()->EvaluateLeftDerivative(pTime, pLast) : 0.0f;
 }
 
 float EkzAnimCurveKFCurve::EvaluateRightDerivative(EkzTime pTime, int* pLast)
 {
-    return mKFCurve ? mKFCurve->EvaluateRightDerivative(pTime, pLast) : 0.0f;
+    return Record() ? Record()->EvaluateRightDerivative(pTime, pLast) : 0.0f;
 }
 
 bool EkzAnimCurveKFCurve::GetTimeInterval(EkzTimeSpan& pTimeInterval) const
@@ -627,7 +631,7 @@ bool EkzAnimCurveKFCurve::GetTimeInterval(EkzTimeSpan& pTimeInterval) const
     const int lCount = KeyGetCount();
     if (lCount < 2)
         return false;
-    pTimeInterval.Set(mKFCurve->KeyGetTime(0), mKFCurve->KeyGetTime(lCount - 1));
+    pTimeInterval.Set(Record()->KeyGetTime(0), Record()->KeyGetTime(lCount - 1));
     return true;
 }
 
@@ -636,38 +640,38 @@ bool EkzAnimCurveKFCurve::GetTimeInterval(EkzTimeSpan& pTimeInterval) const
 
 void EkzAnimCurveKFCurve::ExtrapolationSyncCallback()
 {
-    if (!mKFCurve)
+    if (!Record())
         return;
-    mKFCurve->SetPreExtrapolation(GetPreExtrapolation());
-    mKFCurve->SetPreExtrapolationCount(LowCount(GetPreExtrapolationCount()));
-    mKFCurve->SetPostExtrapolation(GetPostExtrapolation());
-    mKFCurve->SetPostExtrapolationCount(LowCount(GetPostExtrapolationCount()));
+    Record()->SetPreExtrapolation(GetPreExtrapolation());
+    Record()->SetPreExtrapolationCount(LowCount(GetPreExtrapolationCount()));
+    Record()->SetPostExtrapolation(GetPostExtrapolation());
+    Record()->SetPostExtrapolationCount(LowCount(GetPostExtrapolationCount()));
 }
 
 KFCurve* EkzAnimCurveKFCurve::GetKFCurve()
 {
     ExtrapolationSyncCallback();
-    return mKFCurve;
+    return Record();
 }
 
 bool EkzAnimCurveKFCurve::Store(EkzIO* pFileObject, bool pLegacyVersion)
 {
-    if (!mKFCurve || !pFileObject)
+    if (!Record() || !pFileObject)
         return false;
     ExtrapolationSyncCallback();
-    return mKFCurve->EkzStore(pFileObject, false, false, pLegacyVersion ? KFCurve::V4007 : KFCurve::V4009);
+    return Record()->EkzStore(pFileObject, false, false, pLegacyVersion ? KFCurve::V4007 : KFCurve::V4009);
 }
 
 bool EkzAnimCurveKFCurve::Retrieve(EkzIO* pFileObject)
 {
-    if (!mKFCurve || !pFileObject)
+    if (!Record() || !pFileObject)
         return false;
-    const bool lResult = mKFCurve->EkzRetrieve(pFileObject, false, false);
+    const bool lResult = Record()->EkzRetrieve(pFileObject, false, false);
     // Read out first: each setter hands every setting back to the record.
-    const int lPre = mKFCurve->GetPreExtrapolation();
-    const int lPreCount = mKFCurve->GetPreExtrapolationCount();
-    const int lPost = mKFCurve->GetPostExtrapolation();
-    const int lPostCount = mKFCurve->GetPostExtrapolationCount();
+    const int lPre = Record()->GetPreExtrapolation();
+    const int lPreCount = Record()->GetPreExtrapolationCount();
+    const int lPost = Record()->GetPostExtrapolation();
+    const int lPostCount = Record()->GetPostExtrapolationCount();
     SetPreExtrapolation(static_cast<EExtrapolationType>(lPre));
     SetPreExtrapolationCount(static_cast<EkzUInt32>(lPreCount));
     SetPostExtrapolation(static_cast<EExtrapolationType>(lPost));
@@ -684,7 +688,7 @@ float EkzAnimCurveKFCurve::GetValue(int pCurveNodeIndex)
         if (lChannel.IsValid() && lChannel.Get(&lValue, eEkzFloat))
             return lValue;
     }
-    return mKFCurve ? mKFCurve->GetValue() : 0.0f;
+    return Record() ? Record()->GetValue() : 0.0f;
 }
 
 void EkzAnimCurveKFCurve::SetValue(float pValue, int pCurveNodeIndex)
@@ -698,6 +702,6 @@ void EkzAnimCurveKFCurve::SetValue(float pValue, int pCurveNodeIndex)
             return;
         }
     }
-    if (mKFCurve)
-        mKFCurve->SetValue(pValue);
+    if (Record())
+        Record()->SetValue(pValue);
 }

@@ -140,10 +140,12 @@ private:
 
     // The record the curve is made with, in the curve's own block; one given later lives apart.
     KFCurve* OwnRecord() { return reinterpret_cast<KFCurve*>(mOwnRecord); }
+    // The record held: the own one while it lives, else the one given (or null), whose address
+    // the own record's storage keeps once the own record is taken down.
+    KFCurve* Record() const { return KFCurve::StorageRecord(const_cast<unsigned char*>(mOwnRecord)); }
     // Takes the record down, freeing it unless it is the curve's own.
-    void ReleaseRecord();
+    void ReleaseRecord(KFCurve* pRecord);
 
-    KFCurve* mKFCurve;
     alignas(KFCurve) unsigned char mOwnRecord[sizeof(KFCurve)];
 };
 

@@ -6,6 +6,9 @@
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/scene/animation/kfcurvepool.h"
 
+#include <cstddef>
+#include <cstring>
+
 // How a rotation is interpolated between keys: each Euler channel alone, or on quaternions.
 enum EEkzQuatInterpMode
 {
@@ -330,6 +333,14 @@ public:
     bool IsHeldByAnimCurve() const { return (mFlags & eHeldByAnimCurve) != 0; }
     void SetHeldByAnimCurve(bool pHeld) { SetFlag(mFlags, eHeldByAnimCurve, pHeld); }
 
+    // Storage of a record's size and alignment, for a holder that keeps its record in place:
+    // once the record is taken down, the storage keeps the address of the record held instead
+    // (or null). The two are told apart by the word where a record keeps its key count, which
+    // is never negative.
+    static void StorageHoldOther(void* pStorage, KFCurve* pOther);
+    // The record in the storage, or the address it keeps instead.
+    static KFCurve* StorageRecord(void* pStorage);
+
     // Candidate: a pending value at a time.
     bool CandidateSet(EkzTime pTime, double pValue);
     bool CandidateClear();
@@ -577,6 +588,25 @@ private:
     // Made by the first listener or colour; null for most curves.
     Extras* mExtras;
 };
+
+inline void KFCurve::StorageHoldOther(void* pStorage, KFCurve* pOther)
+{
+    static_assert(offsetof(KFCurve, mKeyCount) >= sizeof(KFCurve*), "the address overlaps the mark");
+    const int lMark = -1;
+    std::memcpy(pStorage, &pOther, sizeof(pOther));
+    std::memcpy(static_cast<unsigned char*>(pStorage) + offsetof(KFCurve, mKeyCount), &lMark, sizeof(lMark));
+}
+
+inline KFCurve* KFCurve::StorageRecord(void* pStorage)
+{
+    int lCount = 0;
+    std::memcpy(&lCount, static_cast<const unsigned char*>(pStorage) + offsetof(KFCurve, mKeyCount), sizeof(lCount));
+    if (lCount >= 0)
+        return static_cast<KFCurve*>(pStorage);
+    KFCurve* lOther = nullptr;
+    std::memcpy(&lOther, pStorage, sizeof(lOther));
+    return lOther;
+}
 
 // A new curve from the allocation hooks; release it with Destroy.
 KFCurve* KFCurveCreate();

@@ -97,6 +97,42 @@ TEST_F(EkzAnimCurveRecordTest, ARecordReplacedOrDroppedIsTakenDownOnceAndEveryBl
     }
 }
 
+TEST_F(EkzAnimCurveRecordTest, GivenRecordsFollowOneAnotherAndEachIsTakenDownOnce)
+{
+    const int lBefore = Live();
+    EkzAnimCurveKFCurve* lCurve = Keyed(100);
+    KFCurve* lFirst = KFCurveCreate();
+    KFCurve* lSecond = KFCurveCreate();
+    int lDestroyed[2] = {0, 0};
+    lFirst->CallbackRegister(Destroyed, &lDestroyed[0]);
+    lSecond->CallbackRegister(Destroyed, &lDestroyed[1]);
+    lFirst->KeyAppendFast(Seconds(1), 5.0f);
+    lSecond->KeyAppendFast(Seconds(1), 7.0f);
+    lSecond->KeyAppendFast(Seconds(2), 8.0f);
+
+    lCurve->SetKFCurve(lFirst);
+    EXPECT_EQ(lCurve->GetKFCurve(), lFirst);
+    EXPECT_EQ(lCurve->KeyGetCount(), 1);
+    lCurve->SetKFCurve(lSecond);
+    EXPECT_EQ(lDestroyed[0], 1);
+    EXPECT_EQ(lCurve->GetKFCurve(), lSecond);
+    EXPECT_EQ(lCurve->KeyGetCount(), 2);
+    EXPECT_EQ(lCurve->Evaluate(Seconds(2)), 8.0f);
+    lCurve->SetKFCurve(nullptr);
+    EXPECT_EQ(lDestroyed[1], 1);
+    EXPECT_EQ(lCurve->GetKFCurve(), nullptr);
+    EXPECT_EQ(lCurve->KeyGetCount(), 0);
+    // A curve without record copies nothing in and gives nothing out.
+    EkzAnimCurveKFCurve* lSource = Keyed(3);
+    lCurve->CopyFrom(*lSource);
+    EXPECT_EQ(lCurve->GetKFCurve(), nullptr);
+    lSource->Destroy();
+    lCurve->Destroy();
+    EXPECT_EQ(lDestroyed[0], 1);
+    EXPECT_EQ(lDestroyed[1], 1);
+    EXPECT_EQ(Live(), lBefore);
+}
+
 TEST_F(EkzAnimCurveRecordTest, ClonesAndCopiesHoldRecordsOfTheirOwn)
 {
     EkzAnimCurveKFCurve* lSource = Keyed(50);

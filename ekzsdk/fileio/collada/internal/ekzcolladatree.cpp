@@ -265,9 +265,21 @@ struct EkzColladaTreeBuilder
             lLast->content[mTextLength] = 0;
             return;
         }
-        xmlNode* lNode = NewNode(pType, pType == XML_TEXT_NODE ? xmlStringText : nullptr);
-        if (!lNode || !(lNode->content = Copy(pText, lLength)))
+        // The node and its text in one area, the text last: it may still grow where it is.
+        if (lLength >= kMostArea)
+            return OutOfMemory();
+        char* lArea = static_cast<char*>(Get(Rounded(sizeof(xmlNode)) + lLength + 1, false));
+        if (!lArea)
             return;
+        xmlNode* lNode = reinterpret_cast<xmlNode*>(lArea);
+        std::memset(lNode, 0, sizeof(xmlNode));
+        lNode->type = pType;
+        lNode->name = pType == XML_TEXT_NODE ? xmlStringText : nullptr;
+        lNode->doc = &mTree->mOwnDocument;
+        lNode->content = reinterpret_cast<xmlChar*>(lArea + Rounded(sizeof(xmlNode)));
+        if (lLength)
+            std::memcpy(lNode->content, pText, lLength);
+        lNode->content[lLength] = 0;
         lNode->line = Line(mContext);
         Append(lNode);
         mText = lNode;

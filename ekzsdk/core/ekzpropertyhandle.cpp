@@ -199,8 +199,14 @@ EkzPropertyHandle EkzPropertyHandle::AddShared(const char* pName, const EkzPrope
     return AddChild(pName, pTypeInfo, true);
 }
 
+EkzPropertyHandle EkzPropertyHandle::AddShared(const char* pName, const EkzPropertyHandle& pTypeInfo,
+                                               const void* pValue, EEkzType pValueType) const
+{
+    return AddChild(pName, pTypeInfo, true, pValue, pValueType);
+}
+
 EkzPropertyHandle EkzPropertyHandle::AddChild(const char* pName, const EkzPropertyHandle& pTypeInfo,
-                                              bool pShared) const
+                                              bool pShared, const void* pValue, EEkzType pValueType) const
 {
     // A child needs a parent that exists: under -1 it would pose as a second root.
     if (!Valid() || !pTypeInfo.GetPage() || !GetPage()->GetPropertyEntry(GetId()))
@@ -219,7 +225,7 @@ EkzPropertyHandle EkzPropertyHandle::AddChild(const char* pName, const EkzProper
     {
         if (!lInfo)
             lInfo = EkzPropertyInfo::Create(pName, pTypeInfo.GetPage());
-        lValue = EkzPropertyValue::Create(nullptr, lType);
+        lValue = EkzPropertyValue::Create(pValueType == lType && lType != eEkzUndefined ? pValue : nullptr, lType);
     }
     catch (...)
     {
@@ -241,7 +247,10 @@ EkzPropertyHandle EkzPropertyHandle::AddChild(const char* pName, const EkzProper
     }
     if (lShared)
         lShared->DecRef();
-    return EkzPropertyHandle(GetPage(), lId);
+    const EkzPropertyHandle lChild(GetPage(), lId);
+    if (pValue && (pValueType != lType || lType == eEkzUndefined))
+        lChild.Set(pValue, pValueType, false);
+    return lChild;
 }
 
 void EkzPropertyHandle::SetPageDataPtr(void* pData) const

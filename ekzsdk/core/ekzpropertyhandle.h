@@ -62,6 +62,10 @@ public:
     // As Add, the child's description (name and type, nothing else) being the one every child
     // made so with that name and type shares, until a change of it makes one the page's own.
     EkzPropertyHandle AddShared(const char* pName, const EkzPropertyHandle& pTypeInfo) const;
+    // As AddShared, the child holding pValue, of pValueType, from the start: a value of the
+    // child's own type is taken as it is made, any other is set after.
+    EkzPropertyHandle AddShared(const char* pName, const EkzPropertyHandle& pTypeInfo, const void* pValue,
+                                EEkzType pValueType) const;
 
     void SetPageDataPtr(void* pData) const;
     void* GetPageDataPtr() const;
@@ -172,7 +176,8 @@ public:
     void* GetReferencedBy(int pIndex) const;
 
 private:
-    EkzPropertyHandle AddChild(const char* pName, const EkzPropertyHandle& pTypeInfo, bool pShared) const;
+    EkzPropertyHandle AddChild(const char* pName, const EkzPropertyHandle& pTypeInfo, bool pShared,
+                               const void* pValue = nullptr, EEkzType pValueType = eEkzUndefined) const;
 
     // One word: the page's address without its alignment bits above a 20-bit id field. The
     // field holds id + 1 for ids from -1 up to kWideFlag - 2; past those it holds kWideFlag

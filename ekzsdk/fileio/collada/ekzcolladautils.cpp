@@ -544,9 +544,16 @@ void DAE_SetID(EkzObject* pObject, const EkzString& pID, bool pMadeByReader)
     // Only an object from elsewhere can hold the id already; the search of all its properties
     // would otherwise be paid by every node of the document. The reader's own objects all
     // describe their id alike and share that description.
-    EkzProperty lID = pMadeByReader ? EkzProperty(pObject->RootProperty.GetPropertyHandle().AddShared(
-                                          "COLLADA_ID", EkzStringDT.GetTypeInfoHandle()))
-                                    : EkzProperty::Create(pObject, EkzStringDT, "COLLADA_ID", "", true);
+    if (pMadeByReader)
+    {
+        // The id is made holding its text; the object hears of it as of a set.
+        EkzProperty lID(pObject->RootProperty.GetPropertyHandle().AddShared(
+            "COLLADA_ID", EkzStringDT.GetTypeInfoHandle(), &pID, eEkzString));
+        if (lID.IsValid())
+            lID.NotifySet();
+        return;
+    }
+    EkzProperty lID = EkzProperty::Create(pObject, EkzStringDT, "COLLADA_ID", "", true);
     if (lID.IsValid())
         lID.Set(&pID, eEkzString);
 }

@@ -124,15 +124,26 @@ ETransformTag TransformTagOf(const xmlNode* pChild)
 }
 } // namespace
 
+namespace
+{
+// Whether the id names one of the default views of some tools.
+bool IsDefaultViewID(const EkzString& pID)
+{
+    // Most ids differ from all of them in their first letter.
+    const char* const lID = pID.Buffer();
+    for (const char* lDefault : {"persp", "top", "bottom", "left", "right", "side", "front", "back"})
+        if (lID[0] == lDefault[0] && std::strcmp(lID, lDefault) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 bool EkzReaderCollada::IsNodeExportable(const EkzString& pID)
 {
-    for (const char* lDefault : {"persp", "top", "bottom", "left", "right", "side", "front", "back"})
-        if (pID == lDefault)
-        {
-            AddNotificationWarning(EkzString("Camera ") + pID + " will not be imported.");
-            return false;
-        }
-    return true;
+    if (!IsDefaultViewID(pID))
+        return true;
+    AddNotificationWarning(EkzString("Camera ") + pID + " will not be imported.");
+    return false;
 }
 
 namespace
@@ -187,7 +198,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     const char* const lLayerName = lAttributes.Get(3);
     // Only a node that shows one of the default views is left out; a node of that name carrying
     // anything else is content.
-    if (InstancesOnlyACamera(pNodeElement) && !IsNodeExportable(lID))
+    if (IsDefaultViewID(lID) && InstancesOnlyACamera(pNodeElement) && !IsNodeExportable(lID))
         return nullptr;
     if (mNodeDepth >= kMaxNodeDepth)
     {

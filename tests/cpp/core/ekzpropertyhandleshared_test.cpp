@@ -1,6 +1,7 @@
 // Children added with a shared description: they read as children added one by one do, and a
 // change of one's description reaches only the pages reading that child's entry.
 #include "ekzsdk/core/ekzpropertyhandle.h"
+#include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzsymbol.h"
 
@@ -190,4 +191,35 @@ TEST_F(SharedDescriptionTest, NamelessChildrenAreNotShared)
     {
         EXPECT_FALSE(InfoOf(lNull)->IsShared());
     }
+}
+
+TEST_F(SharedDescriptionTest, AChildMadeHoldingAValueHoldsItInItsOwnType)
+{
+    // A value of the child's own type is taken as made; any other is converted as a set would.
+    const H lText = Keep(H::Create("Text", eEkzString));
+    const H lRoot = Keep(H::Create("Page", eEkzUndefined));
+    const double lDouble = 2.5;
+    const int lInt = 3;
+    const float lFloat = -0.5f;
+    const struct
+    {
+        const void* mValue;
+        EEkzType mType;
+        double mRead;
+    } kCases[] = {{&lDouble, eEkzDouble, 2.5}, {&lInt, eEkzInt, 3.0}, {&lFloat, eEkzFloat, -0.5}};
+    for (const auto& lCase : kCases)
+    {
+        const H lChild = lRoot.AddShared("X", mDouble, lCase.mValue, lCase.mType);
+        ASSERT_TRUE(lChild.Valid()) << lCase.mType;
+        double lRead = 0.0;
+        EXPECT_TRUE(lChild.Get(&lRead, eEkzDouble)) << lCase.mType;
+        EXPECT_EQ(lRead, lCase.mRead) << lCase.mType;
+        EXPECT_EQ(InfoOf(lChild), InfoOf(lRoot.AddShared("X", mDouble))) << lCase.mType;
+    }
+    const EkzString lLong(std::string(200, 'i').c_str());
+    const H lNamed = lRoot.AddShared("Id", lText, &lLong, eEkzString);
+    EkzString lBack;
+    EXPECT_TRUE(lNamed.Get(&lBack, eEkzString));
+    EXPECT_EQ(lBack, lLong);
+    EXPECT_TRUE(InfoOf(lNamed)->IsShared());
 }

@@ -26,6 +26,8 @@ const size_t kBlockSize = 64 * 1024;
 const size_t kAlignment = 16;
 // The bytes of a block before its first area.
 const size_t kHeader = (sizeof(void*) + kAlignment - 1) / kAlignment * kAlignment;
+// No one area of an element is bigger: its sums cannot wrap.
+const size_t kMostArea = static_cast<size_t>(-1) / 8;
 } // namespace
 
 // The parse events of one document, made into the record's own tree.
@@ -106,6 +108,15 @@ struct EkzColladaTreeBuilder
         lParent->last = pNode;
     }
 
+    // Stops the parse as out of memory: an area too big for any block.
+    void OutOfMemory()
+    {
+        mOutOfMemory = true;
+        xmlStopParser(static_cast<xmlParserCtxt*>(mContext));
+    }
+
+    static size_t Rounded(size_t pSize) { return (pSize + kAlignment - 1) / kAlignment * kAlignment; }
+
     static unsigned short Line(void* pContext)
     {
         const xmlParserCtxt* lContext = static_cast<xmlParserCtxt*>(pContext);
@@ -127,18 +138,40 @@ struct EkzColladaTreeBuilder
                 std::memchr(lAttribute[3], '&', static_cast<size_t>(lAttribute[4] - lAttribute[3])))
                 return UseParserTree(pContext);
         }
-        xmlNode* lElement = lBuilder.NewNode(XML_ELEMENT_NODE, pName);
-        if (!lElement)
+        // The element, its attributes, their texts and values come in one area: most elements
+        // of a document are small and many.
+        const size_t kNode = Rounded(sizeof(xmlNode)), kAttribute = Rounded(sizeof(xmlAttr)),
+                     kNamespace = Rounded(sizeof(xmlNs));
+        size_t lStructs = kNode, lValues = 0;
+        for (int i = 0; i < pAttributeCount; ++i)
+        {
+            const xmlChar* const* lValue = pAttributes + 5 * i;
+            const size_t lLength = static_cast<size_t>(lValue[4] - lValue[3]);
+            lStructs += kAttribute + kNode + (lValue[1] ? kNamespace : 0);
+            if (lLength >= kMostArea || lValues >= kMostArea)
+                return lBuilder.OutOfMemory();
+            lValues += lLength + 1;
+        }
+        if (lStructs >= kMostArea || lValues >= kMostArea)
+            return lBuilder.OutOfMemory();
+        char* lArea = static_cast<char*>(lBuilder.Get(lStructs + lValues, false));
+        if (!lArea)
             return;
+        std::memset(lArea, 0, lStructs);
+        char* lValueAt = lArea + lStructs;
+        xmlNode* lElement = reinterpret_cast<xmlNode*>(lArea);
+        lArea += kNode;
+        lElement->type = XML_ELEMENT_NODE;
+        lElement->name = pName;
+        lElement->doc = &lBuilder.mTree->mOwnDocument;
         lElement->line = Line(pContext);
         lBuilder.Append(lElement);
         xmlAttr* lLast = nullptr;
         for (int i = 0; i < pAttributeCount; ++i)
         {
             const xmlChar* const* lValues = pAttributes + 5 * i;
-            xmlAttr* lAttribute = static_cast<xmlAttr*>(lBuilder.Get(sizeof(xmlAttr)));
-            if (!lAttribute)
-                return;
+            xmlAttr* lAttribute = reinterpret_cast<xmlAttr*>(lArea);
+            lArea += kAttribute;
             lAttribute->type = XML_ATTRIBUTE_NODE;
             lAttribute->name = lValues[0];
             lAttribute->parent = lElement;
@@ -146,18 +179,25 @@ struct EkzColladaTreeBuilder
             if (lValues[1])
             {
                 // A prefixed attribute belongs to its namespace: lookups by plain name pass it.
-                xmlNs* lNamespace = static_cast<xmlNs*>(lBuilder.Get(sizeof(xmlNs)));
-                if (!lNamespace)
-                    return;
+                xmlNs* lNamespace = reinterpret_cast<xmlNs*>(lArea);
+                lArea += kNamespace;
                 lNamespace->type = XML_NAMESPACE_DECL;
                 lNamespace->href = lValues[2];
                 lNamespace->prefix = lValues[1];
                 lAttribute->ns = lNamespace;
             }
-            xmlNode* lText = lBuilder.NewNode(XML_TEXT_NODE, xmlStringText);
-            if (!lText ||
-                !(lText->content = lBuilder.Copy(lValues[3], static_cast<size_t>(lValues[4] - lValues[3]))))
-                return;
+            xmlNode* lText = reinterpret_cast<xmlNode*>(lArea);
+            lArea += kNode;
+            lText->type = XML_TEXT_NODE;
+            lText->name = xmlStringText;
+            lText->doc = &lBuilder.mTree->mOwnDocument;
+            const size_t lLength = static_cast<size_t>(lValues[4] - lValues[3]);
+            xmlChar* lCopy = reinterpret_cast<xmlChar*>(lValueAt);
+            lValueAt += lLength + 1;
+            if (lLength)
+                std::memcpy(lCopy, lValues[3], lLength);
+            lCopy[lLength] = 0;
+            lText->content = lCopy;
             lText->parent = reinterpret_cast<xmlNode*>(lAttribute);
             lAttribute->children = lAttribute->last = lText;
             if (lLast)
@@ -225,9 +265,21 @@ struct EkzColladaTreeBuilder
             lLast->content[mTextLength] = 0;
             return;
         }
-        xmlNode* lNode = NewNode(pType, pType == XML_TEXT_NODE ? xmlStringText : nullptr);
-        if (!lNode || !(lNode->content = Copy(pText, lLength)))
+        // The node and its text in one area, the text last: it may still grow where it is.
+        if (lLength >= kMostArea)
+            return OutOfMemory();
+        char* lArea = static_cast<char*>(Get(Rounded(sizeof(xmlNode)) + lLength + 1, false));
+        if (!lArea)
             return;
+        xmlNode* lNode = reinterpret_cast<xmlNode*>(lArea);
+        std::memset(lNode, 0, sizeof(xmlNode));
+        lNode->type = pType;
+        lNode->name = pType == XML_TEXT_NODE ? xmlStringText : nullptr;
+        lNode->doc = &mTree->mOwnDocument;
+        lNode->content = reinterpret_cast<xmlChar*>(lArea + Rounded(sizeof(xmlNode)));
+        if (lLength)
+            std::memcpy(lNode->content, pText, lLength);
+        lNode->content[lLength] = 0;
         lNode->line = Line(mContext);
         Append(lNode);
         mText = lNode;

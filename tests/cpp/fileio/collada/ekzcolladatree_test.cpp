@@ -239,4 +239,25 @@ TEST_F(ColladaTreeTest, TheHostileRegressionDocumentsGiveTheParsersTree)
     closedir(lDirectory);
     EXPECT_GT(lFiles, 0);
 }
+// An element comes with its attributes, their texts and values in one area: areas bigger than
+// a block, many attributes, empty values and prefixed ones, next to small elements and texts.
+TEST_F(ColladaTreeTest, ElementsWithLargeOrManyAttributesGiveTheParsersTree)
+{
+    const std::string kHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    const std::string kLong(70000, 'v');
+    std::string lMany = "<m";
+    for (int i = 0; i < 300; ++i)
+        lMany += " a" + std::to_string(i) + "=\"" + std::string(static_cast<size_t>(i % 7), 'x') + "\"";
+    lMany += "/>";
+    const std::string kCases[] = {
+        kHead + "<r a=\"" + kLong + "\" b=\"\"><s c=\"1\"/>text<t d=\"" + kLong + kLong + "\" e=\"2\"/></r>",
+        kHead + "<r xmlns:p=\"urn:p\"><s p:a=\"" + kLong + "\" b=\"c\" p:d=\"\"/>" + lMany + lMany + "</r>",
+    };
+    for (const std::string& lCase : kCases)
+    {
+        bool lOwnTree = false;
+        EXPECT_EQ(Agree(Write(lCase), &lOwnTree), "") << lCase.substr(0, 160);
+        EXPECT_TRUE(lOwnTree) << lCase.substr(0, 160);
+    }
+}
 } // namespace

@@ -10,6 +10,7 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -21,6 +22,7 @@
 #include "ekzsdk/utils/ekzusernotification.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 void ReportNoMainSection(EkzStatus& pStatus, const EkzIO& pFile)
@@ -163,6 +165,42 @@ void EkzReadIds::Clear()
     decltype(mEntries)().swap(mEntries);
     mObjectMap.clear();
     mObjectMapMade = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progress
+
+void EkzReadProgress::TakeSteps(const char* pStatus)
+{
+    if (!mHandler)
+        return;
+    const int lSteps = mKept + 1;
+    mKept = 0;
+    if (lSteps == 1)
+        mHandler->Update(1.0f, pStatus);
+    else
+        mHandler->Update(1.0f, lSteps, pStatus);
+    if (mBatches > 0)
+        mQuiet = mHandler->GetQuietSteps(1.0f, kMostKept);
+}
+
+void EkzReadProgress::BeginBatch()
+{
+    if (!mHandler || mBatches++ > 0)
+        return;
+    mKept = 0;
+    mQuiet = mHandler->GetQuietSteps(1.0f, kMostKept);
+}
+
+void EkzReadProgress::EndBatch()
+{
+    if (mBatches == 0 || --mBatches > 0)
+        return;
+    const int lSteps = mKept;
+    mKept = 0;
+    mQuiet = 0;
+    if (mHandler && lSteps > 0)
+        mHandler->Update(1.0f, lSteps, mStatus);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,19 +375,15 @@ bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>
 {
     if (!mFile)
         return true;
+    // The step is the context's, so that a section may batch its steps.
+    if (mProgress.mHandler && !mProgress.mPaused)
+        mProgress.Step(pObject.GetName());
     if (mVersion6)
-    {
-        Ekz6PropertyRecordReader lReader(*mFile, mManager, mStatus);
-        lReader.SetProgress(mProgress.mHandler);
-        lReader.SetProgressPaused(mProgress.mPaused);
-        return lReader.ReadPropertiesAndFlags(pObject, true);
-    }
+        return Ekz6PropertyRecordReader(*mFile, mManager, mStatus).ReadProperties(pObject, true);
     EkzPropertyRecordReader lReader(*mFile, mManager, mStatus);
-    lReader.SetProgress(mProgress.mHandler);
-    lReader.SetProgressPaused(mProgress.mPaused);
     lReader.SetValuesRead(pValuesRead);
     lReader.SetTypeTable(&mRecordTypes);
-    return lReader.ReadPropertiesAndFlags(pObject);
+    return lReader.ReadProperties(pObject);
 }
 
 bool EkzReadContext::ReadWithPlugins(EkzDocument* pDocument, const std::function<bool()>& pRead)

@@ -159,8 +159,33 @@ bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject, EkzReadRecordFunctio
 }
 
 
-bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
-                                    const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
+EkzReaderEkz7_Impl::OwnType EkzReaderEkz7_Impl::OwnTypeOf(const EkzString& pType)
+{
+    static const struct
+    {
+        const char* mName;
+        OwnType mType;
+    } kTypes[] = {{"PluginParameters", OwnType::ePluginParameters},
+                  {"SceneInfo", OwnType::eSceneInfo},
+                  {"Model", OwnType::eModel},
+                  {"NodeAttribute", OwnType::eNodeAttribute},
+                  {"Material", OwnType::eMaterial},
+                  {"Deformer", OwnType::eDeformer},
+                  {"Pose", OwnType::ePose},
+                  {"GenericNode", OwnType::eGenericNode},
+                  {"Constraint", OwnType::eConstraint},
+                  {"ControlSetPlug", OwnType::eControlSetPlug},
+                  {"GlobalSettings", OwnType::eGlobalSettings},
+                  {"SceneReference", OwnType::eSceneReference}};
+    for (const auto& lType : kTypes)
+        if (pType == lType.mName)
+            return lType.mType;
+    return OwnType::eOther;
+}
+
+bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, OwnType pOwnType, const EkzString& pType,
+                                    const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
+                                    EkzObject* pReferenced)
 {
     const EkzStatus::EStatusCode lEarlier = mContext.mStatus.GetCode();
     // The text is copied only when there is an earlier failure to restore.
@@ -171,15 +196,15 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     EkzScene* lTargetScene = lScene ? static_cast<EkzScene*>(pDocument) : nullptr;
 
     bool lDone = true;
-    if (pType == "PluginParameters")
+    if (pOwnType == OwnType::ePluginParameters)
     {
         mContext.mReader.PluginsRead(pName.Buffer(), pSubType.Buffer());
         lDone = false;
     }
-    else if (pType == "SceneInfo")
+    else if (pOwnType == OwnType::eSceneInfo)
     {
     }
-    else if (pType == "Model")
+    else if (pOwnType == OwnType::eModel)
     {
         if (EkzObject* lNode = mContext.CreateOrClone(EkzNode::ClassId, pName, pReferenced, nullptr))
         {
@@ -191,25 +216,25 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             mContext.Register(pDocument, pId, lNode);
         }
     }
-    else if (pType == "NodeAttribute")
+    else if (pOwnType == OwnType::eNodeAttribute)
     {
         mContext.Register(pDocument, pId,
                           EkzNodeAttributeRecord::Read(mContext, pSubType, pName, pId, pReferenced));
     }
-    else if (pType == "Material")
+    else if (pOwnType == OwnType::eMaterial)
     {
         if (!mContext.mIds.HasId(pId))
             mContext.Register(pDocument, pId,
                               EkzSurfaceMaterialRecord::Read(mContext, pName, pSubType, pReferenced));
     }
-    else if ((pType == "Deformer" || pType == "Pose") && !lScene)
+    else if ((pOwnType == OwnType::eDeformer || pOwnType == OwnType::ePose) && !lScene)
     {
     }
-    else if (pType == "Pose")
+    else if (pOwnType == OwnType::ePose)
     {
         EkzPoseRecord::Read(mContext, *lTargetScene, pSubType, pName, pId);
     }
-    else if (pType == "GenericNode")
+    else if (pOwnType == OwnType::eGenericNode)
     {
         if (EkzGenericNode* lNode = EkzGenericNode::Create(&mContext.mManager, pName.Buffer()))
         {
@@ -217,19 +242,19 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             mContext.Register(pDocument, pId, lNode);
         }
     }
-    else if (pType == "Constraint")
+    else if (pOwnType == OwnType::eConstraint)
     {
         EkzConstraintRecord::Read(mContext, pDocument, pSubType, pName, pId, pReferenced);
     }
-    else if (pType == "ControlSetPlug" && lScene)
+    else if (pOwnType == OwnType::eControlSetPlug && lScene)
     {
         EkzControlSetPlugRecord::Read(mContext, pDocument, pSubType, pName, pId);
     }
-    else if (pType == "GlobalSettings" && lScene)
+    else if (pOwnType == OwnType::eGlobalSettings && lScene)
     {
         EkzGlobalSettingsRecord::Read(mContext, lTargetScene->GetGlobalSettings());
     }
-    else if (pType == "SceneReference")
+    else if (pOwnType == OwnType::eSceneReference)
     {
         EkzObjectRecord::ReadSceneReference(mContext, pName, pReferenced);
     }
@@ -311,7 +336,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     return true;
 }
 
-void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType)
+void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, OwnType pOwnType, const EkzString& pType)
 {
     const EkzInt64 lId = mContext.mFile->FieldReadLL();
     const char* lFullName = mContext.mFile->FieldReadS();
@@ -354,7 +379,7 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzStrin
     }
     if (mContext.mFile->FieldReadIsBlock() && mContext.mFile->FieldReadBlockBegin())
     {
-        ReadObject(lTarget, pType, lSubType, lName, lId, lReferenced);
+        ReadObject(lTarget, pOwnType, pType, lSubType, lName, lId, lReferenced);
         mContext.mFile->FieldReadBlockEnd();
         if (mContext.mProgress.mHandler)
             mContext.mProgress.mAbort = mContext.mProgress.mHandler->IsCanceled();
@@ -370,16 +395,18 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, std::vector<E
         return !mContext.mProgress.mAbort;
     if (mContext.mFile->FieldReadBlockBegin())
     {
+        EkzReadProgress::Batch lSteps(mContext.mProgress);
         EkzDefinitionsRecord::OrderTypeInfoSection(pTypeList);
         for (size_t t = 0; t < pTypeList.size() && !mContext.mProgress.mAbort; ++t)
         {
             const EkzString lType = pTypeList[t];
+            const OwnType lOwnType = OwnTypeOf(lType);
             const int lCount = mContext.mFile->FieldGetInstanceCount(lType.Buffer());
             for (int i = 0; i < lCount && !mContext.mProgress.mAbort; ++i)
             {
                 if (!mContext.mFile->FieldReadBegin(lType.Buffer(), i))
                     continue;
-                ReadObjectRecord(pDocument, lType);
+                ReadObjectRecord(pDocument, lOwnType, lType);
                 mContext.mFile->FieldReadEnd();
                 if (mContext.mStatus.GetCode() == EkzStatus::eInvalidFile)
                 {

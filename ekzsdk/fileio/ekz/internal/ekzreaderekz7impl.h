@@ -113,7 +113,25 @@ public:
 
     // Objects.
     bool ReadObjectSection(EkzDocument* pDocument, std::vector<EkzString>& pTypeList);
-    bool ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
+    // The record types the reader makes its own way, told once for all records of a type.
+    enum class OwnType
+    {
+        ePluginParameters,
+        eSceneInfo,
+        eModel,
+        eNodeAttribute,
+        eMaterial,
+        eDeformer,
+        ePose,
+        eGenericNode,
+        eConstraint,
+        eControlSetPlug,
+        eGlobalSettings,
+        eSceneReference,
+        eOther
+    };
+    static OwnType OwnTypeOf(const EkzString& pType);
+    bool ReadObject(EkzDocument* pDocument, OwnType pOwnType, const EkzString& pType, const EkzString& pSubType,
                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced);
     static EkzString ReplaceStringToken(const EkzString& pString, int pIndex, const EkzString& pToken);
     // A reference clone of a geometry or shape drops what it copied before its record is read.
@@ -172,7 +190,7 @@ private:
     // it read, so that asking again gives the same without reading the file again.
     void ReadOptionsInMainSection(bool pOwnFile);
     // One object record of the current level, already begun.
-    void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);
+    void ReadObjectRecord(EkzDocument* pDocument, OwnType pOwnType, const EkzString& pType);
     // Repair steps.
     void MoveProducerCameras(EkzScene& pScene);
     // Each vertex-cache deformer learns the kind of its channel from its cache.

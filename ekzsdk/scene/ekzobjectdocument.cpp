@@ -108,17 +108,74 @@ void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
     pSource->SetDocument(pDocument);
 }
 
-// Passes the document on to the sources that belong to none yet.
-void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
+// Whether the object is in a document, as GetDocument answers: an object whose first
+// destination is the document just joined is known to be in one without a class walk per link.
+bool HasDocument(const EkzObject& pObject, const EkzConnectionPoint* pDocumentEnd)
 {
-    const EkzProperty& lRootProperty = pObject.RootProperty;
-    // A short list is read straight from the links: joining costs no filtered view.
-    const int lCount = SourceObjectCount(pObject);
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    if (pDocumentEnd && lEnd && lEnd->GetDstCount() > 0 && lEnd->GetDst(0) == pDocumentEnd)
+        return true;
+    return pObject.GetDocument() != nullptr;
+}
+
+// The end of the document's root, when the document counts as one by its class (as GetDocument
+// judges the ends it meets); null otherwise.
+const EkzConnectionPoint* DocumentEnd(EkzDocument* pDocument)
+{
+    if (!EkzObjectOfClass(pDocument, EkzDocument::ClassId.GetClassIdInfo()))
+        return nullptr;
+    return RootEnd(*pDocument);
+}
+
+// The object-index of the first source that has no document yet in a short list, or the count
+// of objects when every source has one. Only reads: nothing is joined on the way.
+int FirstSourceToJoin(const EkzObject& pObject, const EkzConnectionPoint* pDocumentEnd, int& pObjects)
+{
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    const int lCount = lEnd ? lEnd->GetSrcCount() : 0;
+    const EkzClassIdInfo* lClass = EkzObject::ClassId.GetClassIdInfo();
+    int lObjects = 0;
     for (int i = 0; i < lCount; ++i)
     {
+        EkzObject* lSource = EkzObjectOfClass(EkzObjectAtEnd(lEnd->GetSrc(i)), lClass);
+        if (!lSource)
+            continue;
+        if (!HasDocument(*lSource, pDocumentEnd))
+        {
+            pObjects = -1;
+            return lObjects;
+        }
+        ++lObjects;
+    }
+    pObjects = lObjects;
+    return lObjects;
+}
+
+// Passes the document on to the sources that belong to none yet. pDocumentEnd is the document's
+// end as DocumentEnd gives it now; once a source has joined, hooks may have changed anything, and
+// each source is asked the whole way.
+void JoinSources(const EkzObject& pObject, EkzDocument* pDocument, const EkzConnectionPoint* pDocumentEnd)
+{
+    const EkzProperty& lRootProperty = pObject.RootProperty;
+    const EkzConnectionPoint* lDocumentEnd = pDocumentEnd;
+    // A short list is read straight from the links: joining costs no filtered view. Until a
+    // source is found without a document nothing changes, so the list is read in one pass up
+    // to it; from it on, each source is found again after the joins before it.
+    int lFirst = 0;
+    int lCount = -1;
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    if (!lEnd || lEnd->GetSrcCount() <= kDirectLimit)
+        lFirst = FirstSourceToJoin(pObject, lDocumentEnd, lCount);
+    if (lCount < 0)
+        lCount = SourceObjectCount(pObject);
+    for (int i = lFirst; i < lCount; ++i)
+    {
         EkzObject* lSource = SourceObject(pObject, i);
-        if (lSource && !lSource->GetDocument())
+        if (lSource && !HasDocument(*lSource, lDocumentEnd))
+        {
+            lDocumentEnd = nullptr;
             JoinSource(lSource, pDocument);
+        }
     }
 
     // Only the properties that list sources of their own can pass the document on.
@@ -131,8 +188,11 @@ void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
         for (int i = 0; i < lSourceCount; ++i)
         {
             EkzObject* lSource = lProperty.GetSrcObjectOfClass(EkzObject::ClassId, i);
-            if (lSource && !lSource->GetDocument())
+            if (lSource && !HasDocument(*lSource, lDocumentEnd))
+            {
+                lDocumentEnd = nullptr;
                 JoinSource(lSource, pDocument);
+            }
         }
     }
 }
@@ -216,7 +276,11 @@ EkzDocument* EkzObject::GetRootDocument() const
 
 void EkzObject::SetDocument(EkzDocument* pDocument)
 {
-    EkzDocument* lCurrent = GetDocument();
+    // An object linked first to the document it joins has it as its document: its first
+    // destination that is one.
+    const EkzConnectionPoint* lEnd = pDocument ? RootEnd(*this) : nullptr;
+    const EkzConnectionPoint* lDocumentEnd = lEnd && lEnd->GetDstCount() > 0 ? DocumentEnd(pDocument) : nullptr;
+    EkzDocument* lCurrent = lDocumentEnd && lEnd->GetDst(0) == lDocumentEnd ? pDocument : GetDocument();
     if (!pDocument)
     {
         if (lCurrent)
@@ -229,12 +293,17 @@ void EkzObject::SetDocument(EkzDocument* pDocument)
     // An object that could not join does not pass the document on: objects refusing it while
     // linked in a cycle would hand it to each other for ever.
     // The document found is one linked already: only another one needs the link looked up.
-    if (lCurrent != pDocument && !RootProperty.IsConnectedDstObject(pDocument) &&
-        !RootProperty.ConnectDstObject(pDocument))
-        return;
+    if (lCurrent != pDocument)
+    {
+        if (!RootProperty.IsConnectedDstObject(pDocument) && !RootProperty.ConnectDstObject(pDocument))
+            return;
+        lDocumentEnd = DocumentEnd(pDocument);
+    }
+    else if (!lDocumentEnd)
+        lDocumentEnd = DocumentEnd(pDocument);
     {
         const JoinScope lScope;
-        JoinSources(*this, pDocument);
+        JoinSources(*this, pDocument, lDocumentEnd);
     }
     JoinLeftOvers();
 }

@@ -108,28 +108,27 @@ void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
     pSource->SetDocument(pDocument);
 }
 
-// Whether the object is in a document, as GetDocument answers: an object whose first
-// destination is the document just joined is known to be in one without a class walk per link.
-bool HasDocument(const EkzObject& pObject, const EkzConnectionPoint* pDocumentEnd)
+// Whether the object is in a document, as GetDocument answers. pDocument is a document by its
+// class, or null: an object whose first destination is its root is known to be in one without
+// a walk over the object's links.
+bool HasDocument(const EkzObject& pObject, const EkzDocument* pDocument)
 {
     const EkzConnectionPoint* lEnd = RootEnd(pObject);
-    if (pDocumentEnd && lEnd && lEnd->GetDstCount() > 0 && lEnd->GetDst(0) == pDocumentEnd)
+    if (pDocument && lEnd && lEnd->GetDstCount() > 0 && EkzObjectAtEnd(lEnd->GetDst(0)) == pDocument)
         return true;
     return pObject.GetDocument() != nullptr;
 }
 
-// The end of the document's root, when the document counts as one by its class (as GetDocument
-// judges the ends it meets); null otherwise.
-const EkzConnectionPoint* DocumentEnd(EkzDocument* pDocument)
+// The document when it counts as one by its class, as GetDocument judges the ends it meets;
+// null otherwise.
+EkzDocument* AsDocument(EkzDocument* pDocument)
 {
-    if (!EkzObjectOfClass(pDocument, EkzDocument::ClassId.GetClassIdInfo()))
-        return nullptr;
-    return RootEnd(*pDocument);
+    return EkzObjectOfClass(pDocument, EkzDocument::ClassId.GetClassIdInfo()) ? pDocument : nullptr;
 }
 
 // The object-index of the first source that has no document yet in a short list, or the count
 // of objects when every source has one. Only reads: nothing is joined on the way.
-int FirstSourceToJoin(const EkzObject& pObject, const EkzConnectionPoint* pDocumentEnd, int& pObjects)
+int FirstSourceToJoin(const EkzObject& pObject, const EkzDocument* pDocument, int& pObjects)
 {
     const EkzConnectionPoint* lEnd = RootEnd(pObject);
     const int lCount = lEnd ? lEnd->GetSrcCount() : 0;
@@ -140,7 +139,7 @@ int FirstSourceToJoin(const EkzObject& pObject, const EkzConnectionPoint* pDocum
         EkzObject* lSource = EkzObjectOfClass(EkzObjectAtEnd(lEnd->GetSrc(i)), lClass);
         if (!lSource)
             continue;
-        if (!HasDocument(*lSource, pDocumentEnd))
+        if (!HasDocument(*lSource, pDocument))
         {
             pObjects = -1;
             return lObjects;
@@ -151,13 +150,13 @@ int FirstSourceToJoin(const EkzObject& pObject, const EkzConnectionPoint* pDocum
     return lObjects;
 }
 
-// Passes the document on to the sources that belong to none yet. pDocumentEnd is the document's
-// end as DocumentEnd gives it now; once a source has joined, hooks may have changed anything, and
-// each source is asked the whole way.
-void JoinSources(const EkzObject& pObject, EkzDocument* pDocument, const EkzConnectionPoint* pDocumentEnd)
+// Passes the document on to the sources that belong to none yet. pKnown is the document as
+// AsDocument gives it now; once a source has joined, hooks may have changed anything, and each
+// source is asked the whole way.
+void JoinSources(const EkzObject& pObject, EkzDocument* pDocument, const EkzDocument* pKnown)
 {
     const EkzProperty& lRootProperty = pObject.RootProperty;
-    const EkzConnectionPoint* lDocumentEnd = pDocumentEnd;
+    const EkzDocument* lKnown = pKnown;
     // A short list is read straight from the links: joining costs no filtered view. Until a
     // source is found without a document nothing changes, so the list is read in one pass up
     // to it; from it on, each source is found again after the joins before it.
@@ -165,15 +164,15 @@ void JoinSources(const EkzObject& pObject, EkzDocument* pDocument, const EkzConn
     int lCount = -1;
     const EkzConnectionPoint* lEnd = RootEnd(pObject);
     if (!lEnd || lEnd->GetSrcCount() <= kDirectLimit)
-        lFirst = FirstSourceToJoin(pObject, lDocumentEnd, lCount);
+        lFirst = FirstSourceToJoin(pObject, lKnown, lCount);
     if (lCount < 0)
         lCount = SourceObjectCount(pObject);
     for (int i = lFirst; i < lCount; ++i)
     {
         EkzObject* lSource = SourceObject(pObject, i);
-        if (lSource && !HasDocument(*lSource, lDocumentEnd))
+        if (lSource && !HasDocument(*lSource, lKnown))
         {
-            lDocumentEnd = nullptr;
+            lKnown = nullptr;
             JoinSource(lSource, pDocument);
         }
     }
@@ -188,9 +187,9 @@ void JoinSources(const EkzObject& pObject, EkzDocument* pDocument, const EkzConn
         for (int i = 0; i < lSourceCount; ++i)
         {
             EkzObject* lSource = lProperty.GetSrcObjectOfClass(EkzObject::ClassId, i);
-            if (lSource && !HasDocument(*lSource, lDocumentEnd))
+            if (lSource && !HasDocument(*lSource, lKnown))
             {
-                lDocumentEnd = nullptr;
+                lKnown = nullptr;
                 JoinSource(lSource, pDocument);
             }
         }
@@ -279,8 +278,10 @@ void EkzObject::SetDocument(EkzDocument* pDocument)
     // An object linked first to the document it joins has it as its document: its first
     // destination that is one.
     const EkzConnectionPoint* lEnd = pDocument ? RootEnd(*this) : nullptr;
-    const EkzConnectionPoint* lDocumentEnd = lEnd && lEnd->GetDstCount() > 0 ? DocumentEnd(pDocument) : nullptr;
-    EkzDocument* lCurrent = lDocumentEnd && lEnd->GetDst(0) == lDocumentEnd ? pDocument : GetDocument();
+    const EkzDocument* lKnown = lEnd && lEnd->GetDstCount() > 0 && EkzObjectAtEnd(lEnd->GetDst(0)) == pDocument
+                                    ? AsDocument(pDocument)
+                                    : nullptr;
+    EkzDocument* lCurrent = lKnown ? pDocument : GetDocument();
     if (!pDocument)
     {
         if (lCurrent)
@@ -297,13 +298,13 @@ void EkzObject::SetDocument(EkzDocument* pDocument)
     {
         if (!RootProperty.IsConnectedDstObject(pDocument) && !RootProperty.ConnectDstObject(pDocument))
             return;
-        lDocumentEnd = DocumentEnd(pDocument);
+        lKnown = AsDocument(pDocument);
     }
-    else if (!lDocumentEnd)
-        lDocumentEnd = DocumentEnd(pDocument);
+    else if (!lKnown)
+        lKnown = pDocument;
     {
         const JoinScope lScope;
-        JoinSources(*this, pDocument, lDocumentEnd);
+        JoinSources(*this, pDocument, lKnown);
     }
     JoinLeftOvers();
 }

@@ -109,8 +109,8 @@ void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
 }
 
 // Whether the object is in a document, as GetDocument answers. pDocument is a document by its
-// class, or null: an object whose first destination is its root is known to be in one without
-// a walk over the object's links.
+// class, or null: an object whose first destination is that document's root is known to be in
+// one without a walk over the object's links.
 bool HasDocument(const EkzObject& pObject, const EkzDocument* pDocument)
 {
     const EkzConnectionPoint* lEnd = RootEnd(pObject);

@@ -972,6 +972,41 @@ bool EkzConnectionPoint::UserConnectBefore(EkzConnectionPoint* pSrc, EkzConnecti
     }
 }
 
+bool EkzConnectionPoint::LinkWithoutViews(EkzConnectionPoint* pSrc, int pSrcIndex, EkzConnectionPoint* pDst,
+                                          int pDstIndex, EkzConnection::EType pType)
+{
+    const bool lOneWay = (pType & EkzConnection::eUnidirectional) != 0;
+    // Out of memory on the second side, the first gives its entry back: no list is left
+    // naming a far end that does not name it.
+    pDst->mConnectionList.InsertSrcAt(pSrcIndex, pSrc, pType);
+    if (lOneWay)
+    {
+        try
+        {
+            pSrc->MakeExtra().mOneWayDsts.Add(pDst);
+        }
+        catch (...)
+        {
+            UndoInsertSrc(pDst->mConnectionList, pSrcIndex);
+            throw;
+        }
+        pDst->ConnectNotify(eAfterConnectSource, pDst, pSrcIndex, pSrc, pType, nullptr);
+        return true;
+    }
+    try
+    {
+        pSrc->mConnectionList.InsertDstAt(pDstIndex, pDst, pType);
+    }
+    catch (...)
+    {
+        UndoInsertSrc(pDst->mConnectionList, pSrcIndex);
+        throw;
+    }
+    pDst->ConnectNotify(eAfterConnectSource, pDst, pSrcIndex, pSrc, pType, nullptr);
+    pSrc->ConnectNotify(eAfterConnectDestination, pSrc, pDstIndex, pDst, pType, nullptr);
+    return true;
+}
+
 bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConnectionPoint* pSrcBefore,
                                                EkzConnectionPoint* pDst, EkzConnectionPoint* pDstBefore,
                                                EkzConnection::EType pType)
@@ -994,6 +1029,10 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
         if (lDstIndex < 0)
             lDstIndex = pSrc->GetDstCount();
     }
+
+    // Most links join two points without views: no table is set up, and no view is walked.
+    if (pDst->GetSubConnectCount() == 0 && (lOneWay || pSrc->GetSubConnectCount() == 0))
+        return LinkWithoutViews(pSrc, lSrcIndex, pDst, lDstIndex, pType);
 
     // Hooks may change the view lists: every walk below stays within both the table and the list.
     IndexTable lDstViews;

@@ -450,6 +450,9 @@ private:
     };
     // Throws out of memory, changing nothing.
     Extra& MakeExtra();
+    // The insertion and after-notices of a link between two points that have no views.
+    static bool LinkWithoutViews(EkzConnectionPoint* pSrc, int pSrcIndex, EkzConnectionPoint* pDst, int pDstIndex,
+                                 EkzConnection::EType pType);
     void SubListAdd(EkzConnectionPoint* pView);
     void SubListRemove(EkzConnectionPoint* pView);
     void OneWayDstRemove(EkzConnectionPoint* pDst);

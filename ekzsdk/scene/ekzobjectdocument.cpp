@@ -108,17 +108,73 @@ void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
     pSource->SetDocument(pDocument);
 }
 
-// Passes the document on to the sources that belong to none yet.
-void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
+// Whether the object is in a document, as GetDocument answers. pDocument is a document by its
+// class, or null: an object whose first destination is that document's root is known to be in
+// one without a walk over the object's links.
+bool HasDocument(const EkzObject& pObject, const EkzDocument* pDocument)
 {
-    const EkzProperty& lRootProperty = pObject.RootProperty;
-    // A short list is read straight from the links: joining costs no filtered view.
-    const int lCount = SourceObjectCount(pObject);
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    if (pDocument && lEnd && lEnd->GetDstCount() > 0 && EkzObjectAtEnd(lEnd->GetDst(0)) == pDocument)
+        return true;
+    return pObject.GetDocument() != nullptr;
+}
+
+// The document when it counts as one by its class, as GetDocument judges the ends it meets;
+// null otherwise.
+EkzDocument* AsDocument(EkzDocument* pDocument)
+{
+    return EkzObjectOfClass(pDocument, EkzDocument::ClassId.GetClassIdInfo()) ? pDocument : nullptr;
+}
+
+// The object-index of the first source that has no document yet in a short list, or the count
+// of objects when every source has one. Only reads: nothing is joined on the way.
+int FirstSourceToJoin(const EkzObject& pObject, const EkzDocument* pDocument, int& pObjects)
+{
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    const int lCount = lEnd ? lEnd->GetSrcCount() : 0;
+    const EkzClassIdInfo* lClass = EkzObject::ClassId.GetClassIdInfo();
+    int lObjects = 0;
     for (int i = 0; i < lCount; ++i)
     {
+        EkzObject* lSource = EkzObjectOfClass(EkzObjectAtEnd(lEnd->GetSrc(i)), lClass);
+        if (!lSource)
+            continue;
+        if (!HasDocument(*lSource, pDocument))
+        {
+            pObjects = -1;
+            return lObjects;
+        }
+        ++lObjects;
+    }
+    pObjects = lObjects;
+    return lObjects;
+}
+
+// Passes the document on to the sources that belong to none yet. pKnown is the document as
+// AsDocument gives it now; once a source has joined, hooks may have changed anything, and each
+// source is asked the whole way.
+void JoinSources(const EkzObject& pObject, EkzDocument* pDocument, const EkzDocument* pKnown)
+{
+    const EkzProperty& lRootProperty = pObject.RootProperty;
+    const EkzDocument* lKnown = pKnown;
+    // A short list is read straight from the links: joining costs no filtered view. Until a
+    // source is found without a document nothing changes, so the list is read in one pass up
+    // to it; from it on, each source is found again after the joins before it.
+    int lFirst = 0;
+    int lCount = -1;
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    if (!lEnd || lEnd->GetSrcCount() <= kDirectLimit)
+        lFirst = FirstSourceToJoin(pObject, lKnown, lCount);
+    if (lCount < 0)
+        lCount = SourceObjectCount(pObject);
+    for (int i = lFirst; i < lCount; ++i)
+    {
         EkzObject* lSource = SourceObject(pObject, i);
-        if (lSource && !lSource->GetDocument())
+        if (lSource && !HasDocument(*lSource, lKnown))
+        {
+            lKnown = nullptr;
             JoinSource(lSource, pDocument);
+        }
     }
 
     // Only the properties that list sources of their own can pass the document on.
@@ -131,8 +187,11 @@ void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
         for (int i = 0; i < lSourceCount; ++i)
         {
             EkzObject* lSource = lProperty.GetSrcObjectOfClass(EkzObject::ClassId, i);
-            if (lSource && !lSource->GetDocument())
+            if (lSource && !HasDocument(*lSource, lKnown))
+            {
+                lKnown = nullptr;
                 JoinSource(lSource, pDocument);
+            }
         }
     }
 }
@@ -216,7 +275,13 @@ EkzDocument* EkzObject::GetRootDocument() const
 
 void EkzObject::SetDocument(EkzDocument* pDocument)
 {
-    EkzDocument* lCurrent = GetDocument();
+    // An object linked first to the document it joins has it as its document: its first
+    // destination that is one.
+    const EkzConnectionPoint* lEnd = pDocument ? RootEnd(*this) : nullptr;
+    const EkzDocument* lKnown = lEnd && lEnd->GetDstCount() > 0 && EkzObjectAtEnd(lEnd->GetDst(0)) == pDocument
+                                    ? AsDocument(pDocument)
+                                    : nullptr;
+    EkzDocument* lCurrent = lKnown ? pDocument : GetDocument();
     if (!pDocument)
     {
         if (lCurrent)
@@ -229,12 +294,17 @@ void EkzObject::SetDocument(EkzDocument* pDocument)
     // An object that could not join does not pass the document on: objects refusing it while
     // linked in a cycle would hand it to each other for ever.
     // The document found is one linked already: only another one needs the link looked up.
-    if (lCurrent != pDocument && !RootProperty.IsConnectedDstObject(pDocument) &&
-        !RootProperty.ConnectDstObject(pDocument))
-        return;
+    if (lCurrent != pDocument)
+    {
+        if (!RootProperty.IsConnectedDstObject(pDocument) && !RootProperty.ConnectDstObject(pDocument))
+            return;
+        lKnown = AsDocument(pDocument);
+    }
+    else if (!lKnown)
+        lKnown = pDocument;
     {
         const JoinScope lScope;
-        JoinSources(*this, pDocument);
+        JoinSources(*this, pDocument, lKnown);
     }
     JoinLeftOvers();
 }

@@ -1194,6 +1194,64 @@ TEST_F(ConnectionPoint, LinkCutShortByExhaustedMemoryLeavesNoListHalfLinked)
     EXPECT_GE(lFailures, 4);
 }
 
+// Points without views take a shorter way to link; out of memory at any step it too must leave
+// both ends as they were, the one-way link's note at its source included.
+TEST_F(ConnectionPoint, LinkWithoutViewsCutShortByExhaustedMemoryLeavesBothEndsAsTheyWere)
+{
+    struct Case
+    {
+        EkzConnection::EType mType;
+        bool mOneWay;
+        // Allocations the link needs: each end's list grows; a one-way link instead notes the
+        // destination at its source, in a block made for it and a list in it.
+        int mSteps;
+    };
+    const Case lCases[] = {{EkzConnection::eUser, false, 2},
+                           {Type(EkzConnection::eUser | EkzConnection::eUnidirectional), true, 3}};
+    for (const Case& lCase : lCases)
+    {
+        int lFailures = 0;
+        for (int lBudget = 0; lBudget < 64; ++lBudget)
+        {
+            SCOPED_TRACE(testing::Message() << "one-way " << lCase.mOneWay << ", budget " << lBudget);
+            CP lD, lS, lA, lX;
+            ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eUser));
+            ASSERT_TRUE(lS.ConnectDst(&lX, EkzConnection::eUser));
+
+            bool lLinked = false;
+            bool lThrew = false;
+            {
+                AllocationBudget lBudgetScope(lBudget);
+                try
+                {
+                    lLinked = lD.ConnectSrc(&lS, lCase.mType);
+                }
+                catch (const std::bad_alloc&)
+                {
+                    lThrew = true;
+                }
+            }
+            if (!lThrew)
+            {
+                EXPECT_TRUE(lLinked);
+                EXPECT_EQ((std::vector<CP*>{&lA, &lS}), Sources(lD));
+                const std::vector<CP*> lDestinations =
+                    lCase.mOneWay ? std::vector<CP*>{&lX} : std::vector<CP*>{&lX, &lD};
+                EXPECT_EQ(lDestinations, Destinations(lS));
+                // The source going takes its one-way link out of the destination.
+                lS.InternalClear();
+                EXPECT_EQ((std::vector<CP*>{&lA}), Sources(lD));
+                break;
+            }
+            ++lFailures;
+            EXPECT_EQ((std::vector<CP*>{&lA}), Sources(lD));
+            EXPECT_EQ(EkzConnection::eUser, lD.GetSrcType(0));
+            EXPECT_EQ((std::vector<CP*>{&lX}), Destinations(lS));
+        }
+        EXPECT_GE(lFailures, lCase.mSteps) << "one-way " << lCase.mOneWay;
+    }
+}
+
 namespace
 {
 // Records every owner change, to see the detaching step go through the overridable slot.

@@ -1105,6 +1105,31 @@ TEST_F(EkzObjectTest, UserDataKeepsOnePointerPerId)
     lObject->Destroy();
 }
 
+// An object already in the document, linked again, hands the document to those of its sources
+// that have none, wherever they stand among sources that have one.
+TEST_F(EkzObjectTest, AnObjectLinkedAgainPassesItsDocumentToTheSourcesWithoutOne)
+{
+    EkzDocument* lDocument = MakeDocument("Doc");
+    ASSERT_NE(lDocument, nullptr);
+    T* lMember = Make("Member", lDocument);
+    T* lPart = Make("Part", lMember);
+    // Links asked for from the source end bring no document.
+    T* lLoose = Make("Loose");
+    ASSERT_TRUE(lLoose->RootProperty.ConnectDstObject(lMember));
+    T* lOtherPart = Make("OtherPart", lMember);
+    T* lOtherLoose = Make("OtherLoose");
+    ASSERT_TRUE(lOtherLoose->RootProperty.ConnectDstObject(lMember));
+    ASSERT_EQ(lLoose->GetDocument(), nullptr);
+    ASSERT_EQ(lOtherLoose->GetDocument(), nullptr);
+
+    T* lHolder = Make("Holder", lDocument);
+    ASSERT_TRUE(lHolder->RootProperty.ConnectSrcObject(lMember));
+    EXPECT_EQ(lPart->GetDocument(), lDocument);
+    EXPECT_EQ(lLoose->GetDocument(), lDocument);
+    EXPECT_EQ(lOtherPart->GetDocument(), lDocument);
+    EXPECT_EQ(lOtherLoose->GetDocument(), lDocument);
+}
+
 TEST_F(EkzObjectTest, AnObjectJoinsTheDocumentOfWhatItIsPutIn)
 {
     EkzDocument* lDocument = MakeDocument("Doc");

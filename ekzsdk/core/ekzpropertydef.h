@@ -119,11 +119,11 @@ public:
     bool Equals(const void* pData, EEkzType pType) const;
     size_t GetSizeOf() const;
     int GetComponentCount() const;
-    EEkzType GetType() const { return mType; }
+    EEkzType GetType() const { return static_cast<EEkzType>(mType); }
     // The stored text of a text cell; null for any other cell.
     const EkzString* GetText() const
     {
-        return mType == eEkzString ? static_cast<const EkzString*>(Data()) : nullptr;
+        return GetType() == eEkzString ? static_cast<const EkzString*>(Data()) : nullptr;
     }
 
     void IncRef() { ++mRef; }
@@ -134,6 +134,25 @@ public:
     void Destroy();
 
 private:
+    friend class EkzPropertyPage;
+
+    // Where the cell lies: in a block of its own, or right after the entry it was made for, in
+    // the entry's block, which goes with whichever of the two is released last.
+    enum EPlace : EkzUInt8
+    {
+        eOwnBlock = 0,
+        eBesideEntry = 1,
+        // The entry went first: the block goes with the cell.
+        eBesideNoEntry = 2
+    };
+
+    // The bytes a cell of this value's type made from pData as CloneAs makes it takes, value
+    // included, when it can be made in storage of the caller's; 0 when it cannot.
+    size_t GetSizeAs(const void* pData, EEkzType pType) const;
+    // That cell, made in pStorage of GetSizeAs bytes, 8-aligned, right after its entry.
+    EkzPropertyValue* CloneAsBesideEntry(void* pStorage, const void* pData) const;
+    EkzPropertyValue* MakeIn(void* pStorage, const void* pData, EPlace pPlace) const;
+
     static const size_t kInlineCapacity = 8;
     // Set in mValue when a value too large for the cell lies in the cell's own block, right
     // after it; a block of its own is never at an odd address.
@@ -145,9 +164,12 @@ private:
     bool InBlock() const;
 
     EkzInt32 mRef;
-    EEkzType mType;
+    // The storage type, in the room it needs.
+    EkzInt16 mType;
+    EPlace mPlace;
     void* mValue;
 };
+static_assert(sizeof(EkzPropertyValue) == 16, "a value cell stays two words");
 
 // Copies a value of one storage type into a value of another where a rule exists.
 // Returns false, leaving the destination as it was, for a pair without a rule.

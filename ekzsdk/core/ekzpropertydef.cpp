@@ -115,8 +115,8 @@ EkzPropertyValue* EkzPropertyValue::CloneAs(const void* pData, EEkzType pType) c
     // A number, vector or matrix given in its own type (an enum and an int alike) is its bytes:
     // they go in at once, and what does not fit in the cell lies in the cell's own block, one
     // allocation where a cell and its value would take two.
-    if (const size_t lBytes = GetSizeAs(pData, pType))
-        return MakeIn(EkzMalloc(lBytes), pData, eOwnBlock);
+    if (const size_t lSize = GetPlainSizeAs(pData, pType))
+        return CloneAsPlain(pData, lSize);
     EkzPropertyValue* lValue = Create(nullptr, GetType());
     bool lSet = false;
     try
@@ -134,32 +134,39 @@ EkzPropertyValue* EkzPropertyValue::CloneAs(const void* pData, EEkzType pType) c
     return nullptr;
 }
 
-size_t EkzPropertyValue::GetSizeAs(const void* pData, EEkzType pType) const
+size_t EkzPropertyValue::GetPlainSizeAs(const void* pData, EEkzType pType) const
 {
     const EEkzType lType = GetType();
     const EEkzType lOwn = (lType == eEkzEnum || lType == eEkzEnumM) ? eEkzInt : lType;
     const EEkzType lGiven = (pType == eEkzEnum || pType == eEkzEnumM) ? eEkzInt : pType;
     if (!pData || lOwn != lGiven || lType < eEkzChar || lType > eEkzEnum || (pType != lType && lOwn != eEkzInt))
         return 0;
-    const size_t lSize = EkzTypeSizeOf(lType);
-    return sizeof(EkzPropertyValue) + (lSize <= kInlineCapacity ? 0 : lSize);
+    return EkzTypeSizeOf(lType);
 }
 
-EkzPropertyValue* EkzPropertyValue::MakeIn(void* pStorage, const void* pData, EPlace pPlace) const
+EkzPropertyValue* EkzPropertyValue::MakeIn(void* pStorage, const void* pData, size_t pSize, EPlace pPlace) const
 {
-    const size_t lSize = EkzTypeSizeOf(GetType());
     EkzPropertyValue* lValue = new (pStorage) EkzPropertyValue();
     lValue->mType = mType;
     lValue->mPlace = pPlace;
-    if (lSize > kInlineCapacity)
-        lValue->mValue = reinterpret_cast<unsigned char*>(lValue + 1) + kInBlockTag;
-    std::memcpy(lValue->Data(), pData, lSize);
+    void* lData = &lValue->mValue;
+    if (pSize > kInlineCapacity)
+    {
+        lData = lValue + 1;
+        lValue->mValue = static_cast<unsigned char*>(lData) + kInBlockTag;
+    }
+    std::memcpy(lData, pData, pSize);
     return lValue;
 }
 
-EkzPropertyValue* EkzPropertyValue::CloneAsBesideEntry(void* pStorage, const void* pData) const
+EkzPropertyValue* EkzPropertyValue::CloneAsPlain(const void* pData, size_t pSize) const
 {
-    return MakeIn(pStorage, pData, eBesideEntry);
+    return MakeIn(EkzMalloc(CellBytes(pSize)), pData, pSize, eOwnBlock);
+}
+
+EkzPropertyValue* EkzPropertyValue::CloneAsBesideEntry(void* pStorage, const void* pData, size_t pSize) const
+{
+    return MakeIn(pStorage, pData, pSize, eBesideEntry);
 }
 
 bool EkzPropertyValue::InBlock() const

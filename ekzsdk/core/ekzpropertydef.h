@@ -146,12 +146,19 @@ private:
         eBesideNoEntry = 2
     };
 
-    // The bytes a cell of this value's type made from pData as CloneAs makes it takes, value
-    // included, when it can be made in storage of the caller's; 0 when it cannot.
-    size_t GetSizeAs(const void* pData, EEkzType pType) const;
-    // That cell, made in pStorage of GetSizeAs bytes, 8-aligned, right after its entry.
-    EkzPropertyValue* CloneAsBesideEntry(void* pStorage, const void* pData) const;
-    EkzPropertyValue* MakeIn(void* pStorage, const void* pData, EPlace pPlace) const;
+    // The size of this value's type when a cell of it made from pData is those bytes, as CloneAs
+    // makes it at once; 0 when it is not.
+    size_t GetPlainSizeAs(const void* pData, EEkzType pType) const;
+    // The bytes such a cell takes, a value too large for the cell included.
+    static size_t CellBytes(size_t pSize)
+    {
+        return sizeof(EkzPropertyValue) + (pSize > kInlineCapacity ? pSize : 0);
+    }
+    // That cell, of pSize bytes of value from GetPlainSizeAs, in a block of its own.
+    EkzPropertyValue* CloneAsPlain(const void* pData, size_t pSize) const;
+    // That cell, made in pStorage of CellBytes, 8-aligned, right after its entry.
+    EkzPropertyValue* CloneAsBesideEntry(void* pStorage, const void* pData, size_t pSize) const;
+    EkzPropertyValue* MakeIn(void* pStorage, const void* pData, size_t pSize, EPlace pPlace) const;
 
     static const size_t kInlineCapacity = 8;
     // Set in mValue when a value too large for the cell lies in the cell's own block, right

@@ -930,14 +930,11 @@ void EkzPropertyPage::FreeEntryBlock(void* pCell)
 }
 
 EkzPropertyEntry* EkzPropertyPage::NewEntryWithValue(int pParentId, const EkzPropertyValue& pValue,
-                                                     const void* pData, EEkzType pType)
+                                                     const void* pData, size_t pSize)
 {
-    const size_t lCellBytes = pValue.GetSizeAs(pData, pType);
-    if (!lCellBytes)
-        return nullptr;
-    void* lBlock = EkzMalloc(sizeof(EkzPropertyEntry) + lCellBytes);
+    void* lBlock = EkzMalloc(sizeof(EkzPropertyEntry) + EkzPropertyValue::CellBytes(pSize));
     unsigned char* lCellStorage = static_cast<unsigned char*>(lBlock) + sizeof(EkzPropertyEntry);
-    EkzPropertyValue* lCell = pValue.CloneAsBesideEntry(lCellStorage, pData);
+    EkzPropertyValue* lCell = pValue.CloneAsBesideEntry(lCellStorage, pData, pSize);
     EkzPropertyEntry* lEntry = new (lBlock) EkzPropertyEntry(pParentId, nullptr, lCell, nullptr);
     lEntry->mBlock = EkzPropertyEntry::kCellBeside;
     return lEntry;
@@ -1379,17 +1376,34 @@ EkzPropertyValue* EkzPropertyPage::OverrideValue(int pId, EkzPropertyValue* pVal
 
 bool EkzPropertyPage::OverrideValueWith(int pId, const EkzPropertyValue& pValue, const void* pData, EEkzType pType)
 {
-    // Past the entries the page keeps room for, a new entry and its cell are made as one block.
-    bool lRoomKept = false;
-    for (int i = 0; i < kInlineEntries; ++i)
-        lRoomKept = lRoomKept || !mEntryInPlace[i];
-    if (!lRoomKept && pValue.GetSizeAs(pData, pType))
+    // A value made at once from its bytes goes in a new entry found missing by the one lookup.
+    if (const size_t lSize = pValue.GetPlainSizeAs(pData, pType))
     {
         EkzPropertyPage* lFound = nullptr;
         const EkzPropertyEntry* lNearest = GetPropertyEntry(pId, &lFound);
-        if (lNearest && lFound != this)
+        if (!lNearest)
         {
-            EkzPropertyEntry* lLocal = NewEntryWithValue(lNearest->mParentId, pValue, pData, pType);
+            DropBindings();
+            return false;
+        }
+        if (lFound != this)
+        {
+            bool lRoomKept = false;
+            for (int i = 0; i < kInlineEntries; ++i)
+                lRoomKept = lRoomKept || !mEntryInPlace[i];
+            EkzPropertyEntry* lLocal = nullptr;
+            if (lRoomKept)
+            {
+                // The entry takes the room the page keeps, which cannot fail.
+                ItemHold lHold;
+                lHold.Hold(pValue.CloneAsPlain(pData, lSize));
+                lLocal = NewEntry(lNearest->mParentId, nullptr, lHold.mValue, nullptr);
+            }
+            else
+            {
+                // Past that room, the entry and its cell are made as one block.
+                lLocal = NewEntryWithValue(lNearest->mParentId, pValue, pData, lSize);
+            }
             DropBindings();
             bool lInserted = false;
             try

@@ -444,11 +444,10 @@ private:
     // A cell made beside its entry tells the entry it has gone, or frees the block the entry left.
     static void NoteCellGone(void* pCell);
     static void FreeEntryBlock(void* pCell);
-    // The entry of pId made with its first value, a cell of pValue's type holding pData, in one
-    // block when the page keeps no room for it: what takes an entry and then a cell apart.
-    // Null when the cell cannot be made so.
+    // An entry made with its first value, a cell of pValue's type holding the pSize bytes of
+    // pData (as GetPlainSizeAs tells), in one block: what would take an entry and a cell apart.
     EkzPropertyEntry* NewEntryWithValue(int pParentId, const EkzPropertyValue& pValue, const void* pData,
-                                        EEkzType pType);
+                                        size_t pSize);
 
     struct AddFrame;
     struct KeptIndex;

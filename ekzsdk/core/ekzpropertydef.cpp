@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/math/ekzvectortypes.h"
 
 #include <cmath>
@@ -66,14 +67,15 @@ bool EkzPropertyFlags::Equal(const EkzPropertyFlags& pOther, EFlags pFlags) cons
 // ---------------------------------------------------------------------------
 // EkzPropertyValue
 
-EkzPropertyValue::EkzPropertyValue() : mRef(0), mType(eEkzUndefined), mValue(nullptr) {}
+EkzPropertyValue::EkzPropertyValue() : mRef(0), mType(eEkzUndefined), mPlace(eOwnBlock), mValue(nullptr) {}
 
-EkzPropertyValue::EkzPropertyValue(const void* pData, EEkzType pType) : mRef(0), mType(pType), mValue(nullptr)
+EkzPropertyValue::EkzPropertyValue(const void* pData, EEkzType pType)
+    : mRef(0), mType(static_cast<EkzInt16>(pType)), mPlace(eOwnBlock), mValue(nullptr)
 {
-    EkzTypeAllocate(mType, mValue, kInlineCapacity);
+    EkzTypeAllocate(pType, mValue, kInlineCapacity);
     // A reference value always starts null.
-    if (pData && mType != eEkzReference)
-        Set(pData, mType);
+    if (pData && pType != eEkzReference)
+        Set(pData, pType);
 }
 
 EkzPropertyValue::~EkzPropertyValue()
@@ -81,7 +83,7 @@ EkzPropertyValue::~EkzPropertyValue()
     // A value kept in the cell's own block goes with the block.
     if (InBlock())
         return;
-    EkzTypeDeallocate(mType, mValue, kInlineCapacity);
+    EkzTypeDeallocate(GetType(), mValue, kInlineCapacity);
 }
 
 EkzPropertyValue* EkzPropertyValue::Create(const void* pData, EEkzType pType)
@@ -100,32 +102,22 @@ EkzPropertyValue* EkzPropertyValue::Create(const void* pData, EEkzType pType)
 
 EkzPropertyValue* EkzPropertyValue::Clone(EkzPropertyPage*) const
 {
-    return Create(Data(), mType);
+    return Create(Data(), GetType());
 }
 
 EkzPropertyValue* EkzPropertyValue::CloneAs(const void* pData, EEkzType pType) const
 {
-    const EEkzType lOwn = (mType == eEkzEnum || mType == eEkzEnumM) ? eEkzInt : mType;
+    const EEkzType lOwn = (GetType() == eEkzEnum || GetType() == eEkzEnumM) ? eEkzInt : GetType();
     const EEkzType lGiven = (pType == eEkzEnum || pType == eEkzEnumM) ? eEkzInt : pType;
     // A reference starts null whatever it is given.
-    if (!pData || lOwn != lGiven || mType == eEkzReference)
+    if (!pData || lOwn != lGiven || GetType() == eEkzReference)
         return nullptr;
     // A number, vector or matrix given in its own type (an enum and an int alike) is its bytes:
     // they go in at once, and what does not fit in the cell lies in the cell's own block, one
     // allocation where a cell and its value would take two.
-    if (mType >= eEkzChar && mType <= eEkzEnum && (pType == mType || lOwn == eEkzInt))
-    {
-        const size_t lSize = EkzTypeSizeOf(mType);
-        const bool lInline = lSize <= kInlineCapacity;
-        void* lBlock = EkzMalloc(sizeof(EkzPropertyValue) + (lInline ? 0 : lSize));
-        EkzPropertyValue* lValue = new (lBlock) EkzPropertyValue();
-        lValue->mType = mType;
-        if (!lInline)
-            lValue->mValue = reinterpret_cast<unsigned char*>(lValue + 1) + kInBlockTag;
-        std::memcpy(lValue->Data(), pData, lSize);
-        return lValue;
-    }
-    EkzPropertyValue* lValue = Create(nullptr, mType);
+    if (const size_t lSize = GetPlainSizeAs(pData, pType))
+        return CloneAsPlain(pData, lSize);
+    EkzPropertyValue* lValue = Create(nullptr, GetType());
     bool lSet = false;
     try
     {
@@ -142,14 +134,49 @@ EkzPropertyValue* EkzPropertyValue::CloneAs(const void* pData, EEkzType pType) c
     return nullptr;
 }
 
+size_t EkzPropertyValue::GetPlainSizeAs(const void* pData, EEkzType pType) const
+{
+    const EEkzType lType = GetType();
+    const EEkzType lOwn = (lType == eEkzEnum || lType == eEkzEnumM) ? eEkzInt : lType;
+    const EEkzType lGiven = (pType == eEkzEnum || pType == eEkzEnumM) ? eEkzInt : pType;
+    if (!pData || lOwn != lGiven || lType < eEkzChar || lType > eEkzEnum || (pType != lType && lOwn != eEkzInt))
+        return 0;
+    return EkzTypeSizeOf(lType);
+}
+
+EkzPropertyValue* EkzPropertyValue::MakeIn(void* pStorage, const void* pData, size_t pSize, EPlace pPlace) const
+{
+    EkzPropertyValue* lValue = new (pStorage) EkzPropertyValue();
+    lValue->mType = mType;
+    lValue->mPlace = pPlace;
+    void* lData = &lValue->mValue;
+    if (pSize > kInlineCapacity)
+    {
+        lData = lValue + 1;
+        lValue->mValue = static_cast<unsigned char*>(lData) + kInBlockTag;
+    }
+    std::memcpy(lData, pData, pSize);
+    return lValue;
+}
+
+EkzPropertyValue* EkzPropertyValue::CloneAsPlain(const void* pData, size_t pSize) const
+{
+    return MakeIn(EkzMalloc(CellBytes(pSize)), pData, pSize, eOwnBlock);
+}
+
+EkzPropertyValue* EkzPropertyValue::CloneAsBesideEntry(void* pStorage, const void* pData, size_t pSize) const
+{
+    return MakeIn(pStorage, pData, pSize, eBesideEntry);
+}
+
 bool EkzPropertyValue::InBlock() const
 {
-    return EkzTypeSizeOf(mType) > kInlineCapacity && (reinterpret_cast<std::uintptr_t>(mValue) & kInBlockTag) != 0;
+    return EkzTypeSizeOf(GetType()) > kInlineCapacity && (reinterpret_cast<std::uintptr_t>(mValue) & kInBlockTag) != 0;
 }
 
 const void* EkzPropertyValue::Data() const
 {
-    if (EkzTypeSizeOf(mType) <= kInlineCapacity)
+    if (EkzTypeSizeOf(GetType()) <= kInlineCapacity)
         return &mValue;
     return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(mValue) & ~kInBlockTag);
 }
@@ -162,18 +189,18 @@ void* EkzPropertyValue::Data()
 bool EkzPropertyValue::Get(void* pData, EEkzType pType) const
 {
     const void* lData = Data();
-    return lData && EkzTypeCopy(pData, pType, lData, mType);
+    return lData && EkzTypeCopy(pData, pType, lData, GetType());
 }
 
 bool EkzPropertyValue::Set(const void* pData, EEkzType pType)
 {
     void* lData = Data();
-    return lData && EkzTypeCopy(lData, mType, pData, pType);
+    return lData && EkzTypeCopy(lData, GetType(), pData, pType);
 }
 
 bool EkzPropertyValue::Equals(const void* pData, EEkzType pType) const
 {
-    switch (pType == mType ? pType : eEkzUndefined)
+    switch (pType == GetType() ? pType : eEkzUndefined)
     {
     // A plain value read in its own type is a copy of itself: it is compared where it lies.
     case eEkzChar:
@@ -205,12 +232,12 @@ bool EkzPropertyValue::Equals(const void* pData, EEkzType pType) const
 
 size_t EkzPropertyValue::GetSizeOf() const
 {
-    return EkzTypeSizeOf(mType);
+    return EkzTypeSizeOf(GetType());
 }
 
 int EkzPropertyValue::GetComponentCount() const
 {
-    return EkzTypeComponentCount(mType);
+    return EkzTypeComponentCount(GetType());
 }
 
 void EkzPropertyValue::DecRef()
@@ -221,8 +248,22 @@ void EkzPropertyValue::DecRef()
 
 void EkzPropertyValue::Destroy()
 {
+    const EPlace lPlace = mPlace;
     this->~EkzPropertyValue();
-    EkzFree(this);
+    void* lCell = this;
+    switch (lPlace)
+    {
+    case eOwnBlock:
+        EkzFree(lCell);
+        break;
+    case eBesideEntry:
+        // The entry still stands and frees the block when it goes.
+        EkzPropertyPage::NoteCellGone(lCell);
+        break;
+    case eBesideNoEntry:
+        EkzPropertyPage::FreeEntryBlock(lCell);
+        break;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -119,11 +119,11 @@ public:
     bool Equals(const void* pData, EEkzType pType) const;
     size_t GetSizeOf() const;
     int GetComponentCount() const;
-    EEkzType GetType() const { return mType; }
+    EEkzType GetType() const { return static_cast<EEkzType>(mType); }
     // The stored text of a text cell; null for any other cell.
     const EkzString* GetText() const
     {
-        return mType == eEkzString ? static_cast<const EkzString*>(Data()) : nullptr;
+        return GetType() == eEkzString ? static_cast<const EkzString*>(Data()) : nullptr;
     }
 
     void IncRef() { ++mRef; }
@@ -134,6 +134,32 @@ public:
     void Destroy();
 
 private:
+    friend class EkzPropertyPage;
+
+    // Where the cell lies: in a block of its own, or right after the entry it was made for, in
+    // the entry's block, which goes with whichever of the two is released last.
+    enum EPlace : EkzUInt8
+    {
+        eOwnBlock = 0,
+        eBesideEntry = 1,
+        // The entry went first: the block goes with the cell.
+        eBesideNoEntry = 2
+    };
+
+    // The size of this value's type when a cell of it made from pData is those bytes, as CloneAs
+    // makes it at once; 0 when it is not.
+    size_t GetPlainSizeAs(const void* pData, EEkzType pType) const;
+    // The bytes such a cell takes, a value too large for the cell included.
+    static size_t CellBytes(size_t pSize)
+    {
+        return sizeof(EkzPropertyValue) + (pSize > kInlineCapacity ? pSize : 0);
+    }
+    // That cell, of pSize bytes of value from GetPlainSizeAs, in a block of its own.
+    EkzPropertyValue* CloneAsPlain(const void* pData, size_t pSize) const;
+    // That cell, made in pStorage of CellBytes, 8-aligned, right after its entry.
+    EkzPropertyValue* CloneAsBesideEntry(void* pStorage, const void* pData, size_t pSize) const;
+    EkzPropertyValue* MakeIn(void* pStorage, const void* pData, size_t pSize, EPlace pPlace) const;
+
     static const size_t kInlineCapacity = 8;
     // Set in mValue when a value too large for the cell lies in the cell's own block, right
     // after it; a block of its own is never at an odd address.
@@ -145,9 +171,12 @@ private:
     bool InBlock() const;
 
     EkzInt32 mRef;
-    EEkzType mType;
+    // The storage type, in the room it needs.
+    EkzInt16 mType;
+    EPlace mPlace;
     void* mValue;
 };
+static_assert(sizeof(EkzPropertyValue) == 16, "a value cell stays two words");
 
 // Copies a value of one storage type into a value of another where a rule exists.
 // Returns false, leaving the destination as it was, for a pair without a rule.

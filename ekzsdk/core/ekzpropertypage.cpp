@@ -333,7 +333,7 @@ EkzUInt64 gsInfoGeneration = 0;
 
 EkzPropertyEntry::EkzPropertyEntry(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
                                    EkzPropertyConnect* pConnect)
-    : mInfo(pInfo), mValue(nullptr), mConnect(nullptr), mParentId(pParentId)
+    : mInfo(pInfo), mValue(nullptr), mConnect(nullptr), mParentId(pParentId), mBlock(0)
 {
     // A new entry is in no index yet: its info is no rename.
     if (mInfo)
@@ -902,6 +902,44 @@ EkzPropertyEntry* EkzPropertyPage::NewEntry(int pParentId, EkzPropertyInfo* pInf
     return EkzNew<EkzPropertyEntry>(pParentId, pInfo, pValue, pConnect);
 }
 
+namespace
+{
+// A cell made with its entry lies right after it in the entry's block.
+static_assert(sizeof(EkzPropertyEntry) % alignof(EkzPropertyValue) == 0, "the cell follows its entry");
+static_assert(sizeof(EkzPropertyEntry) == 5 * sizeof(void*), "the block flags take the entry's padding");
+
+EkzPropertyEntry* EntryBefore(void* pCell)
+{
+    return reinterpret_cast<EkzPropertyEntry*>(static_cast<unsigned char*>(pCell) - sizeof(EkzPropertyEntry));
+}
+
+EkzPropertyValue* CellAfter(EkzPropertyEntry* pEntry)
+{
+    return reinterpret_cast<EkzPropertyValue*>(pEntry + 1);
+}
+} // namespace
+
+void EkzPropertyPage::NoteCellGone(void* pCell)
+{
+    EntryBefore(pCell)->mBlock |= EkzPropertyEntry::kCellGone;
+}
+
+void EkzPropertyPage::FreeEntryBlock(void* pCell)
+{
+    EkzFree(EntryBefore(pCell));
+}
+
+EkzPropertyEntry* EkzPropertyPage::NewEntryWithValue(int pParentId, const EkzPropertyValue& pValue,
+                                                     const void* pData, size_t pSize)
+{
+    void* lBlock = EkzMalloc(sizeof(EkzPropertyEntry) + EkzPropertyValue::CellBytes(pSize));
+    unsigned char* lCellStorage = static_cast<unsigned char*>(lBlock) + sizeof(EkzPropertyEntry);
+    EkzPropertyValue* lCell = pValue.CloneAsBesideEntry(lCellStorage, pData, pSize);
+    EkzPropertyEntry* lEntry = new (lBlock) EkzPropertyEntry(pParentId, nullptr, lCell, nullptr);
+    lEntry->mBlock = EkzPropertyEntry::kCellBeside;
+    return lEntry;
+}
+
 void EkzPropertyPage::DeleteEntry(EkzPropertyEntry* pEntry)
 {
     if (!pEntry)
@@ -915,7 +953,27 @@ void EkzPropertyPage::DeleteEntry(EkzPropertyEntry* pEntry)
             return;
         }
     }
-    EkzDelete(pEntry);
+    if (!(pEntry->mBlock & EkzPropertyEntry::kCellBeside))
+    {
+        EkzDelete(pEntry);
+        return;
+    }
+    // The cell made with the entry may be held elsewhere (an instance's entry shares it, or it
+    // is on its way out): it then keeps the block, and frees it when it goes.
+    EkzPropertyValue* lCell = CellAfter(pEntry);
+    const bool lCellStands = !(pEntry->mBlock & EkzPropertyEntry::kCellGone);
+    if (lCellStands)
+        lCell->IncRef();
+    pEntry->~EkzPropertyEntry();
+    if (lCellStands && lCell->GetRef() > 1)
+    {
+        lCell->mPlace = EkzPropertyValue::eBesideNoEntry;
+        lCell->DecRef();
+        return;
+    }
+    if (lCellStands)
+        lCell->~EkzPropertyValue();
+    EkzFree(pEntry);
 }
 
 EkzPropertyConnect* EkzPropertyPage::NewConnect(int pId)
@@ -1318,6 +1376,50 @@ EkzPropertyValue* EkzPropertyPage::OverrideValue(int pId, EkzPropertyValue* pVal
 
 bool EkzPropertyPage::OverrideValueWith(int pId, const EkzPropertyValue& pValue, const void* pData, EEkzType pType)
 {
+    // A value made at once from its bytes goes in a new entry found missing by the one lookup.
+    if (const size_t lSize = pValue.GetPlainSizeAs(pData, pType))
+    {
+        EkzPropertyPage* lFound = nullptr;
+        const EkzPropertyEntry* lNearest = GetPropertyEntry(pId, &lFound);
+        if (!lNearest)
+        {
+            DropBindings();
+            return false;
+        }
+        if (lFound != this)
+        {
+            bool lRoomKept = false;
+            for (int i = 0; i < kInlineEntries; ++i)
+                lRoomKept = lRoomKept || !mEntryInPlace[i];
+            EkzPropertyEntry* lLocal = nullptr;
+            if (lRoomKept)
+            {
+                // The entry takes the room the page keeps, which cannot fail.
+                ItemHold lHold;
+                lHold.Hold(pValue.CloneAsPlain(pData, lSize));
+                lLocal = NewEntry(lNearest->mParentId, nullptr, lHold.mValue, nullptr);
+            }
+            else
+            {
+                // Past that room, the entry and its cell are made as one block.
+                lLocal = NewEntryWithValue(lNearest->mParentId, pValue, pData, lSize);
+            }
+            DropBindings();
+            bool lInserted = false;
+            try
+            {
+                lInserted = InsertEntry(pId, lLocal);
+            }
+            catch (...)
+            {
+                DeleteEntry(lLocal);
+                throw;
+            }
+            if (!lInserted)
+                DeleteEntry(lLocal);
+            return lInserted;
+        }
+    }
     ItemHold lHold;
     lHold.Hold(pValue.CloneAs(pData, pType));
     if (!lHold.mValue)

@@ -163,6 +163,14 @@ public:
     EkzPropertyConnect* mConnect;
     EkzInt32 mParentId;
     EkzPropertyFlags mFlags;
+    // Set by the page: the entry leads a block that also has room for the value cell made with
+    // it, right after the entry (kCellBeside); that cell has gone (kCellGone).
+    enum : EkzUInt8
+    {
+        kCellBeside = 1,
+        kCellGone = 2
+    };
+    EkzUInt8 mBlock;
 };
 
 // Where the owners of a class page's instances keep handles on the class's fixed properties: a
@@ -432,6 +440,15 @@ public:
     static EkzUInt64 GetBoundInfoChangeCount();
 
 private:
+    friend class EkzPropertyValue;
+    // A cell made beside its entry tells the entry it has gone, or frees the block the entry left.
+    static void NoteCellGone(void* pCell);
+    static void FreeEntryBlock(void* pCell);
+    // An entry made with its first value, a cell of pValue's type holding the pSize bytes of
+    // pData (as GetPlainSizeAs tells), in one block: what would take an entry and a cell apart.
+    EkzPropertyEntry* NewEntryWithValue(int pParentId, const EkzPropertyValue& pValue, const void* pData,
+                                        size_t pSize);
+
     struct AddFrame;
     struct KeptIndex;
     // The name index while it is open, made when needed: most pages never have one.

@@ -229,6 +229,8 @@ private:
     // Copies a record's name of pLength bytes into the pool, terminated: its offset there, -1
     // when the pool cannot grow.
     int KeepName(const char* pName, int pLength);
+    // KeepName for a name other than the last one kept.
+    int KeepNewName(const char* pName, int pLength);
 
     EkzChainedFile* mStream;
     int mWidth;

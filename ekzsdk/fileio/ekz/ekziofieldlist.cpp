@@ -15,6 +15,12 @@
 
 namespace
 {
+// An error text is mostly empty when a level is parsed: only a set one needs clearing.
+inline void ClearError(EkzString& pError)
+{
+    if (pError.Buffer()[0] != '\0')
+        pError.Clear();
+}
 // What an emptied list keeps for its next parse: the fields and instances of a block of
 // ordinary size (a larger level frees the rest), and a level buffer of up to this many bytes.
 const size_t kKeptFields = 64;
@@ -272,7 +278,7 @@ bool EkzIOFieldList::Fail(const char* pMessage)
 
 bool EkzIOFieldList::Parse()
 {
-    mError.Clear();
+    ClearError(mError);
     if (!mBinary)
         return AsciiParse();
     if (mBinaryType != EkzIO::BinaryNormal && mBinaryType != EkzIO::BinaryLarge)
@@ -421,7 +427,7 @@ void EkzIOFieldList::AddDistinctNames()
 
 bool EkzIOFieldList::SetPositionToFirstBlock(const char* pName, EkzInt64& pPosition)
 {
-    mError.Clear();
+    ClearError(mError);
     if (!mBinary)
         return AsciiSetPositionToFirstBlock(pName);
     if (mBinaryType != EkzIO::BinaryNormal && mBinaryType != EkzIO::BinaryLarge)
@@ -460,7 +466,7 @@ void EkzIOFieldList::Restart(EkzIOFieldList& pParent, EkzInt64 pPosition)
     mBinaryType = pParent.mBinaryType;
     mEndLimit = 0;
     mFileSize = 0;
-    mError.Clear();
+    ClearError(mError);
     mTextCursor = 0;
     mLevelEnded = false;
     mCutShort = false;

@@ -11,12 +11,17 @@
 
 namespace
 {
+// An error text is mostly empty when a level is parsed: only a set one needs clearing.
+inline void ClearError(EkzString& pError)
+{
+    if (pError.Buffer()[0] != '\0')
+        pError.Clear();
+}
 // The largest level buffer a reader keeps between levels.
 const EkzInt64 kKeptLevelBuffer = 65536;
 // The longest level read in one piece: an object's record, not a section of them.
 const EkzInt64 kSpanLimit = kKeptLevelBuffer;
-// The bytes the record-by-record parse reads ahead at once.
-const EkzInt64 kWindowSize = 32768;
+const EkzInt64 kWindowSize = EkzIORecordReader::kWindowLimit;
 // A level without its buffer packs value areas up to this size into shared blocks of this one.
 const size_t kPackedAreaLimit = 4096;
 const size_t kPackedBlockSize = 65536;
@@ -623,7 +628,7 @@ bool EkzIORecordReader::ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader
     if (pPosition < 0)
         return Fail("Record out of range", pPosition);
     const size_t lSize = static_cast<size_t>(GetHeaderSize());
-    const EkzUInt8* lBytes = Window(pPosition, lSize, pFileSize);
+    const EkzUInt8* lBytes = WindowAt(pPosition, lSize, pFileSize);
     if (!lBytes)
         return Fail("Short record header", pPosition);
     DecodeHeader(lBytes, pHeader);
@@ -634,7 +639,7 @@ bool EkzIORecordReader::ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader
         const EkzUInt8* lName =
             lNameEnd <= mWindowStart + mWindowBytes
                 ? lBytes + lSize
-                : Window(pPosition + static_cast<EkzInt64>(lSize), static_cast<size_t>(pHeader.mNameLength), pFileSize);
+                : WindowAt(pPosition + static_cast<EkzInt64>(lSize), static_cast<size_t>(pHeader.mNameLength), pFileSize);
         if (!lName)
             return Fail("Short record name", pPosition);
         std::memcpy(mNameScratch, lName, static_cast<size_t>(pHeader.mNameLength));
@@ -708,7 +713,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
 {
     Clear();
     mHolds = true;
-    mError.Clear();
+    ClearError(mError);
     const EkzInt64 lBytes = pEnd - pFirst;
     if (lBytes > mLevelBufferLimit)
         return false;
@@ -834,7 +839,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         return true;
     Clear();
     mHolds = true;
-    mError.Clear();
+    ClearError(mError);
     if (!mStream || pFirst < 0)
         return Fail("Record out of range", pFirst);
     // The file may have changed under the stream since the last level.
@@ -845,7 +850,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     EkzInt64 lCount = 0;
     for (;;)
     {
-        const EkzUInt8* lBytes = Window(lPosition, static_cast<size_t>(mWidth), pFileSize);
+        const EkzUInt8* lBytes = WindowAt(lPosition, static_cast<size_t>(mWidth), pFileSize);
         if (!lBytes)
             return Fail("Short record header", lPosition);
         // 32-bit integers are unsigned, 64-bit ones signed.
@@ -932,7 +937,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
             if (lSize > 0 && lOwnBlock && !lInBuffer && lSize <= kPackedAreaLimit)
             {
                 // Without a level buffer, small areas share blocks: one allocation for many.
-                const EkzUInt8* lBytes = Window(lHeader.mValuePosition, lSize, pFileSize);
+                const EkzUInt8* lBytes = WindowAt(lHeader.mValuePosition, lSize, pFileSize);
                 lValues = lBytes ? PackArea(lBytes, lSize) : nullptr;
                 lRead = lValues != nullptr;
             }
@@ -946,7 +951,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
                 lValues = mLevelBuffer + lPlace;
                 if (lSize <= static_cast<size_t>(kWindowSize))
                 {
-                    const EkzUInt8* lBytes = Window(lHeader.mValuePosition, lSize, pFileSize);
+                    const EkzUInt8* lBytes = WindowAt(lHeader.mValuePosition, lSize, pFileSize);
                     lRead = lBytes != nullptr;
                     if (lRead)
                         std::memcpy(lValues, lBytes, lSize);
@@ -989,14 +994,14 @@ const EkzUInt8* EkzIORecordReader::GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, 
         return mSpanBytes + (pFirst - mSpanFirst);
     // The window was refilled from the file during this level's parse: it holds no older bytes.
     if (mWindowServes && mStream)
-        return Window(pFirst, static_cast<size_t>(pEnd - pFirst), pFileSize);
+        return WindowAt(pFirst, static_cast<size_t>(pEnd - pFirst), pFileSize);
     return nullptr;
 }
 
 bool EkzIORecordReader::SetPositionToFirstBlock(EkzInt64 pFirst, const char* pName, EkzInt64& pBlockPosition,
                                                 EkzInt64& pOutPosition)
 {
-    mError.Clear();
+    ClearError(mError);
     EkzIORecordHeader lHeader;
     if (!ReadHeader(pFirst, lHeader))
         return false;

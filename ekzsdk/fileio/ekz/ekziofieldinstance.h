@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzarray.h"
 
 #include <cstddef>
+#include <cstring>
 
 class EkzIOFieldList;
 struct EkzIOValue;
@@ -39,7 +40,26 @@ public:
         // enough is kept from one conversion to the next.
         void* AllocateTempBuffer(size_t pSize);
         // Back to the state of a new instance, keeping the scratch block for the next use.
-        void Reset();
+        void Reset()
+        {
+            // Mostly an instance of a binary level that holds nothing of its own: the fields only.
+            if (mASCIITexts || mOffsets || mOwnsValueBytes || mASCIIBlocks || mScratchCapacity > kKeptScratch)
+            {
+                ReleaseAndReset();
+                return;
+            }
+            mValueBytes = nullptr;
+            mValueCount = 0;
+            std::memset(mInlineOffsets, 0, sizeof(mInlineOffsets));
+            mByteLength = 0;
+            mValuesEnd = 0;
+            mExtensionPosition = 0;
+            mExtensionEnd = 0;
+        }
+        // Reset for an instance that holds blocks of its own.
+        void ReleaseAndReset();
+        // The largest scratch block an instance keeps when it is reset.
+        static constexpr size_t kKeptScratch = 256;
         // Inflates pLength bytes into a new scratch buffer of exactly pOutputSize bytes; none
         // when the stream is malformed, ends early or would produce more.
         void* DecompressArray(const void* pSource, EkzInt64 pLength, EkzInt64 pOutputSize);
@@ -138,7 +158,11 @@ public:
     FieldInfo* GetFieldInfo() const { return mInfo; }
     // Back to the state of a new instance, for a list that keeps its instances from one parse
     // to the next.
-    void Reset();
+    void Reset()
+    {
+        mValuePosition = 0;
+        mInfo->Reset();
+    }
 
     int GetValueCount() const;
     // Binary: the stored bytes of pCount values from pFirst on, from the first one's type byte to

@@ -113,7 +113,7 @@ void EkzIOField::ResetInstances()
 
 EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, bool pBinary, bool pByteSwap,
                                EkzIO::BinaryType pBinaryType)
-    : mCurrentField(0), mFindHint(-1), mFirstLetters(0), mMapped(false), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
+    : mCurrentField(0), mFindHint(-1), mFirstLetters(0), mNewerShape(0), mMapped(false), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
       mStartPosition(pStartPosition), mBinary(pBinary), mByteSwap(pByteSwap), mBinaryType(pBinaryType),
       mReader(nullptr), mEndLimit(0), mFileSize(0),
       mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
@@ -148,9 +148,9 @@ void EkzIOFieldList::ClearFields()
     mMapped = false;
     if (lShape)
     {
-        // The older shape goes; this level's becomes the newer one.
-        ReleaseShape(mShapes[1]);
-        std::swap(mShapes[0], mShapes[1]);
+        // The older shape goes; this level's takes its slot and becomes the newer one.
+        mNewerShape = 1 - mNewerShape;
+        ReleaseShape(mShapes[mNewerShape]);
     }
     for (EkzIOField* lField : mFields)
     {
@@ -170,9 +170,10 @@ void EkzIOFieldList::ClearFields()
     }
     if (lShape)
     {
-        mShapes[0].mFields.swap(mFields);
-        mShapes[0].mRecordFields.swap(mRecordFields);
-        mShapes[0].mLetters = mFirstLetters;
+        Shape& lNewer = mShapes[mNewerShape];
+        lNewer.mFields.swap(mFields);
+        lNewer.mRecordFields.swap(mRecordFields);
+        lNewer.mLetters = mFirstLetters;
     }
     mFields.clear();
     mFindHint = -1;
@@ -381,7 +382,7 @@ void EkzIOFieldList::AddDistinctNames()
     // Sibling blocks mostly repeat the names of an earlier one, one for one: each name spelled as
     // its field of that level makes the same fields in the same order.
     mMapped = false;
-    if (mFields.empty() && (TakeShape(mShapes[0]) || TakeShape(mShapes[1])))
+    if (mFields.empty() && (TakeShape(mShapes[mNewerShape]) || TakeShape(mShapes[1 - mNewerShape])))
         return;
     mRecordFields.assign(static_cast<size_t>(lCount), nullptr);
     // Most levels hold a few names, often one record after another under the same name: each

@@ -249,8 +249,8 @@ EkzIOFieldInstance::EkzIOFieldInstance() : mValuePosition(0), mInfo(&mInfoStorag
 
 EkzIOFieldInstance::~EkzIOFieldInstance() {}
 
-bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes,
-                                         bool pByteSwap, bool pOwned, bool pValidated, const EkzUInt8* pStarts)
+bool EkzIOFieldInstance::SetAnyBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes,
+                                            bool pByteSwap, bool pOwned, bool pValidated, const EkzUInt8* pStarts)
 {
     FieldInfo& lInfo = *mInfo;
     if (lInfo.mOwnsValueBytes && lInfo.mValueBytes != pValueBytes)

@@ -131,7 +131,23 @@ public:
     // nor walked at all when pStarts gives the starts the reader found (see
     // EkzIORecordReader::GetValueStarts) and the area is small enough for them.
     bool SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes, bool pByteSwap,
-                         bool pOwned, bool pValidated = false, const EkzUInt8* pStarts = nullptr);
+                         bool pOwned, bool pValidated = false, const EkzUInt8* pStarts = nullptr)
+    {
+        // Mostly a small area the reader validated, its starts given, for an instance that holds
+        // no block of its own: the fields only, in line.
+        FieldInfo& lInfo = *mInfo;
+        if (pValidated && pStarts && pValueBytes && !pOwned && !lInfo.mOwnsValueBytes && !lInfo.mOffsets &&
+            pValueCount >= 1 && pValueCount <= 8 && pByteLength <= 255 && pValueCount <= pByteLength / 2)
+        {
+            lInfo.mValueBytes = static_cast<EkzUInt8*>(pValueBytes);
+            lInfo.mByteLength = static_cast<int>(pByteLength);
+            std::memcpy(lInfo.mInlineOffsets, pStarts, sizeof(lInfo.mInlineOffsets));
+            lInfo.mValueCount = pValueCount;
+            lInfo.mValuesEnd = static_cast<int>(pByteLength);
+            return true;
+        }
+        return SetAnyBufferValues(pValueCount, pByteLength, pValueBytes, pByteSwap, pOwned, pValidated, pStarts);
+    }
     // ASCII: appends a copy of pLength bytes of text as the next value. Nothing for a binary
     // instance.
     void AddValue(const char* pText, int pLength);
@@ -217,6 +233,9 @@ public:
     EkzIOFieldArray<double> GetValueArrayD(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
 
 private:
+    // SetBufferValues for any area and any earlier state.
+    bool SetAnyBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes, bool pByteSwap, bool pOwned,
+                            bool pValidated, const EkzUInt8* pStarts);
     template <typename T> T GetASCIIIntegral(int pIndex) const;
     const char* GetASCIIText(int pIndex) const;
 

@@ -53,9 +53,6 @@ template <typename T> T TextTo(const char* pText)
 }
 
 const char gsEmptyText[1] = {'\0'};
-
-// The largest scratch block an instance keeps when it is reset.
-const size_t kKeptScratch = 256;
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -75,7 +72,7 @@ EkzIOFieldInstance::FieldInfo::~FieldInfo()
         EkzFree(mScratch);
 }
 
-void EkzIOFieldInstance::FieldInfo::Reset()
+void EkzIOFieldInstance::FieldInfo::ReleaseAndReset()
 {
     if (mASCIITexts)
     {
@@ -252,14 +249,8 @@ EkzIOFieldInstance::EkzIOFieldInstance() : mValuePosition(0), mInfo(&mInfoStorag
 
 EkzIOFieldInstance::~EkzIOFieldInstance() {}
 
-void EkzIOFieldInstance::Reset()
-{
-    mValuePosition = 0;
-    mInfo->Reset();
-}
-
-bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes,
-                                         bool pByteSwap, bool pOwned, bool pValidated, const EkzUInt8* pStarts)
+bool EkzIOFieldInstance::SetAnyBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes,
+                                            bool pByteSwap, bool pOwned, bool pValidated, const EkzUInt8* pStarts)
 {
     FieldInfo& lInfo = *mInfo;
     if (lInfo.mOwnsValueBytes && lInfo.mValueBytes != pValueBytes)

@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzarray.h"
 
 #include <cstddef>
+#include <cstring>
 
 class EkzIOFieldList;
 struct EkzIOValue;
@@ -39,7 +40,26 @@ public:
         // enough is kept from one conversion to the next.
         void* AllocateTempBuffer(size_t pSize);
         // Back to the state of a new instance, keeping the scratch block for the next use.
-        void Reset();
+        void Reset()
+        {
+            // Mostly an instance of a binary level that holds nothing of its own: the fields only.
+            if (mASCIITexts || mOffsets || mOwnsValueBytes || mASCIIBlocks || mScratchCapacity > kKeptScratch)
+            {
+                ReleaseAndReset();
+                return;
+            }
+            mValueBytes = nullptr;
+            mValueCount = 0;
+            std::memset(mInlineOffsets, 0, sizeof(mInlineOffsets));
+            mByteLength = 0;
+            mValuesEnd = 0;
+            mExtensionPosition = 0;
+            mExtensionEnd = 0;
+        }
+        // Reset for an instance that holds blocks of its own.
+        void ReleaseAndReset();
+        // The largest scratch block an instance keeps when it is reset.
+        static constexpr size_t kKeptScratch = 256;
         // Inflates pLength bytes into a new scratch buffer of exactly pOutputSize bytes; none
         // when the stream is malformed, ends early or would produce more.
         void* DecompressArray(const void* pSource, EkzInt64 pLength, EkzInt64 pOutputSize);
@@ -111,7 +131,23 @@ public:
     // nor walked at all when pStarts gives the starts the reader found (see
     // EkzIORecordReader::GetValueStarts) and the area is small enough for them.
     bool SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes, bool pByteSwap,
-                         bool pOwned, bool pValidated = false, const EkzUInt8* pStarts = nullptr);
+                         bool pOwned, bool pValidated = false, const EkzUInt8* pStarts = nullptr)
+    {
+        // Mostly a small area the reader validated, its starts given, for an instance that holds
+        // no block of its own: the fields only, in line.
+        FieldInfo& lInfo = *mInfo;
+        if (pValidated && pStarts && pValueBytes && !pOwned && !lInfo.mOwnsValueBytes && !lInfo.mOffsets &&
+            pValueCount >= 1 && pValueCount <= 8 && pByteLength <= 255 && pValueCount <= pByteLength / 2)
+        {
+            lInfo.mValueBytes = static_cast<EkzUInt8*>(pValueBytes);
+            lInfo.mByteLength = static_cast<int>(pByteLength);
+            std::memcpy(lInfo.mInlineOffsets, pStarts, sizeof(lInfo.mInlineOffsets));
+            lInfo.mValueCount = pValueCount;
+            lInfo.mValuesEnd = static_cast<int>(pByteLength);
+            return true;
+        }
+        return SetAnyBufferValues(pValueCount, pByteLength, pValueBytes, pByteSwap, pOwned, pValidated, pStarts);
+    }
     // ASCII: appends a copy of pLength bytes of text as the next value. Nothing for a binary
     // instance.
     void AddValue(const char* pText, int pLength);
@@ -138,7 +174,11 @@ public:
     FieldInfo* GetFieldInfo() const { return mInfo; }
     // Back to the state of a new instance, for a list that keeps its instances from one parse
     // to the next.
-    void Reset();
+    void Reset()
+    {
+        mValuePosition = 0;
+        mInfo->Reset();
+    }
 
     int GetValueCount() const;
     // Binary: the stored bytes of pCount values from pFirst on, from the first one's type byte to
@@ -193,6 +233,9 @@ public:
     EkzIOFieldArray<double> GetValueArrayD(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
 
 private:
+    // SetBufferValues for any area and any earlier state.
+    bool SetAnyBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes, bool pByteSwap, bool pOwned,
+                            bool pValidated, const EkzUInt8* pStarts);
     template <typename T> T GetASCIIIntegral(int pIndex) const;
     const char* GetASCIIText(int pIndex) const;
 

@@ -15,6 +15,12 @@
 
 namespace
 {
+// An error text is mostly empty when a level is parsed: only a set one needs clearing.
+inline void ClearError(EkzString& pError)
+{
+    if (pError.Buffer()[0] != '\0')
+        pError.Clear();
+}
 // What an emptied list keeps for its next parse: the fields and instances of a block of
 // ordinary size (a larger level frees the rest), and a level buffer of up to this many bytes.
 const size_t kKeptFields = 64;
@@ -107,7 +113,7 @@ void EkzIOField::ResetInstances()
 
 EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, bool pBinary, bool pByteSwap,
                                EkzIO::BinaryType pBinaryType)
-    : mCurrentField(0), mFindHint(-1), mFirstLetters(0), mMapped(false), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
+    : mCurrentField(0), mFindHint(-1), mFirstLetters(0), mNewerShape(0), mMapped(false), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
       mStartPosition(pStartPosition), mBinary(pBinary), mByteSwap(pByteSwap), mBinaryType(pBinaryType),
       mReader(nullptr), mEndLimit(0), mFileSize(0),
       mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
@@ -142,9 +148,9 @@ void EkzIOFieldList::ClearFields()
     mMapped = false;
     if (lShape)
     {
-        // The older shape goes; this level's becomes the newer one.
-        ReleaseShape(mShapes[1]);
-        std::swap(mShapes[0], mShapes[1]);
+        // The older shape goes; this level's takes its slot and becomes the newer one.
+        mNewerShape = 1 - mNewerShape;
+        ReleaseShape(mShapes[mNewerShape]);
     }
     for (EkzIOField* lField : mFields)
     {
@@ -164,9 +170,10 @@ void EkzIOFieldList::ClearFields()
     }
     if (lShape)
     {
-        mShapes[0].mFields.swap(mFields);
-        mShapes[0].mRecordFields.swap(mRecordFields);
-        mShapes[0].mLetters = mFirstLetters;
+        Shape& lNewer = mShapes[mNewerShape];
+        lNewer.mFields.swap(mFields);
+        lNewer.mRecordFields.swap(mRecordFields);
+        lNewer.mLetters = mFirstLetters;
     }
     mFields.clear();
     mFindHint = -1;
@@ -272,7 +279,7 @@ bool EkzIOFieldList::Fail(const char* pMessage)
 
 bool EkzIOFieldList::Parse()
 {
-    mError.Clear();
+    ClearError(mError);
     if (!mBinary)
         return AsciiParse();
     if (mBinaryType != EkzIO::BinaryNormal && mBinaryType != EkzIO::BinaryLarge)
@@ -375,7 +382,7 @@ void EkzIOFieldList::AddDistinctNames()
     // Sibling blocks mostly repeat the names of an earlier one, one for one: each name spelled as
     // its field of that level makes the same fields in the same order.
     mMapped = false;
-    if (mFields.empty() && (TakeShape(mShapes[0]) || TakeShape(mShapes[1])))
+    if (mFields.empty() && (TakeShape(mShapes[mNewerShape]) || TakeShape(mShapes[1 - mNewerShape])))
         return;
     mRecordFields.assign(static_cast<size_t>(lCount), nullptr);
     // Most levels hold a few names, often one record after another under the same name: each
@@ -421,7 +428,7 @@ void EkzIOFieldList::AddDistinctNames()
 
 bool EkzIOFieldList::SetPositionToFirstBlock(const char* pName, EkzInt64& pPosition)
 {
-    mError.Clear();
+    ClearError(mError);
     if (!mBinary)
         return AsciiSetPositionToFirstBlock(pName);
     if (mBinaryType != EkzIO::BinaryNormal && mBinaryType != EkzIO::BinaryLarge)
@@ -460,7 +467,7 @@ void EkzIOFieldList::Restart(EkzIOFieldList& pParent, EkzInt64 pPosition)
     mBinaryType = pParent.mBinaryType;
     mEndLimit = 0;
     mFileSize = 0;
-    mError.Clear();
+    ClearError(mError);
     mTextCursor = 0;
     mLevelEnded = false;
     mCutShort = false;

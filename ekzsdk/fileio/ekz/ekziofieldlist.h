@@ -198,6 +198,8 @@ private:
         EkzUInt64 mLetters = 0;
     };
     Shape mShapes[2];
+    // The slot of the newer shape: the two trade places by this index, not by moving them.
+    int mNewerShape;
     bool mMapped;
     void ReleaseShape(Shape& pShape);
     bool TakeShape(Shape& pShape);

@@ -11,12 +11,17 @@
 
 namespace
 {
+// An error text is mostly empty when a level is parsed: only a set one needs clearing.
+inline void ClearError(EkzString& pError)
+{
+    if (pError.Buffer()[0] != '\0')
+        pError.Clear();
+}
 // The largest level buffer a reader keeps between levels.
 const EkzInt64 kKeptLevelBuffer = 65536;
 // The longest level read in one piece: an object's record, not a section of them.
 const EkzInt64 kSpanLimit = kKeptLevelBuffer;
-// The bytes the record-by-record parse reads ahead at once.
-const EkzInt64 kWindowSize = 32768;
+const EkzInt64 kWindowSize = EkzIORecordReader::kWindowLimit;
 // A level without its buffer packs value areas up to this size into shared blocks of this one.
 const size_t kPackedAreaLimit = 4096;
 const size_t kPackedBlockSize = 65536;
@@ -98,6 +103,35 @@ inline EkzUInt64 ArrayLength(const EkzUInt8* pHeader, bool pByteSwap)
            (static_cast<EkzUInt64>(pHeader[7]) << 48);
 }
 
+// What a value's type byte says of its size, one byte for each of the 256: the payload width
+// of a scalar (1 to 8), kLengthForm for a text or raw block (a 4-byte length first), kArrayForm
+// for an array (its header first), 0 for a byte that is no type. One load instead of two
+// switches on every value walked.
+constexpr EkzUInt8 kLengthForm = 0x40;
+constexpr EkzUInt8 kArrayForm = 0x80;
+struct ValueForms
+{
+    EkzUInt8 mForm[256];
+    constexpr ValueForms() : mForm()
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            const char lType = static_cast<char>(i);
+            const int lWidth = EkzIOInternalImpl::GetScalarWidth(lType);
+            if (lWidth != 0)
+                mForm[i] = static_cast<EkzUInt8>(lWidth);
+            else if (lType == EkzIOInternalImpl::kTypeString || lType == EkzIOInternalImpl::kTypeRaw)
+                mForm[i] = kLengthForm;
+            else if (lType == EkzIOInternalImpl::kTypeArrayBool || lType == EkzIOInternalImpl::kTypeArrayByte ||
+                     lType == EkzIOInternalImpl::kTypeArrayShort || lType == EkzIOInternalImpl::kTypeArrayInt ||
+                     lType == EkzIOInternalImpl::kTypeArrayLongLong || lType == EkzIOInternalImpl::kTypeArrayFloat ||
+                     lType == EkzIOInternalImpl::kTypeArrayDouble)
+                mForm[i] = kArrayForm;
+        }
+    }
+};
+constexpr ValueForms kValueForms;
+
 // SizeOf, inlined where values are walked.
 inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize)
 {
@@ -105,12 +139,9 @@ inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwa
         return false;
     // After the type byte; every length is compared with what remains, which cannot overflow.
     const EkzUInt64 lLeft = pRemaining - 1;
-    const char lType = static_cast<char>(pData[0]);
+    const EkzUInt8 lForm = kValueForms.mForm[pData[0]];
     EkzUInt64 lPayload = 0;
-    switch (lType)
-    {
-    case EkzIOInternalImpl::kTypeString:
-    case EkzIOInternalImpl::kTypeRaw:
+    if (lForm == kLengthForm)
     {
         if (lLeft < 4)
             return false;
@@ -118,15 +149,9 @@ inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwa
         if (lLength > lLeft - 4)
             return false;
         lPayload = 4 + lLength;
-        break;
     }
-    default:
+    else if (lForm == kArrayForm)
     {
-        lPayload = static_cast<EkzUInt64>(EkzIOInternalImpl::GetScalarWidth(lType));
-        if (lPayload != 0)
-            break;
-        if (EkzIOInternalImpl::GetArrayElementWidth(lType) == 0)
-            return false;
         const EkzUInt64 lHeader = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize);
         if (lLeft < lHeader)
             return false;
@@ -134,9 +159,11 @@ inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwa
         if (lLength > lLeft - lHeader)
             return false;
         lPayload = lHeader + lLength;
-        break;
     }
-    }
+    else if (lForm == 0)
+        return false;
+    else
+        lPayload = lForm;
     if (lPayload > lLeft)
         return false;
     pSize = 1 + lPayload;
@@ -388,6 +415,38 @@ void EkzIOValueCursor::FindValidStarts(const EkzUInt8* pData, int pCount, bool p
 // ---------------------------------------------------------------------------------------
 // EkzIORecordReader
 
+// In line: it runs for every record of every level.
+inline __attribute__((always_inline)) void EkzIORecordReader::DecodeWords(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader) const
+{
+    if (!mByteSwap && !EkzIOInternalImpl::HostIsBigEndian() && mWidth == 8)
+    {
+        EkzInt64 lWords[3];
+        std::memcpy(lWords, pBytes, sizeof(lWords));
+        pHeader.mNextField = lWords[0];
+        pHeader.mValueCount = lWords[1];
+        pHeader.mValueSize = lWords[2];
+    }
+    else
+    {
+        pHeader.mNextField = static_cast<EkzInt64>(LoadBits(pBytes, mWidth, mByteSwap));
+        pHeader.mValueCount = static_cast<EkzInt64>(LoadBits(pBytes + mWidth, mWidth, mByteSwap));
+        pHeader.mValueSize = static_cast<EkzInt64>(LoadBits(pBytes + 2 * mWidth, mWidth, mByteSwap));
+    }
+    pHeader.mNameLength = pBytes[3 * mWidth];
+}
+
+// Records mostly bear the name of the one before: it is kept once for them all.
+inline __attribute__((always_inline)) int EkzIORecordReader::KeepName(const char* pName, int pLength)
+{
+    if (mLastNameOffset >= 0 && mLastNameLength == pLength)
+    {
+        const int lLast = mLastNameOffset;
+        if (std::memcmp(mNames.GetArray() + lLast, pName, static_cast<size_t>(pLength)) == 0)
+            return lLast;
+    }
+    return KeepNewName(pName, pLength);
+}
+
 EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap)
     : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
       mLevelBufferSize(0), mPacked(nullptr), mPackedUsed(0), mLastNameLength(-1), mLastNameOffset(-1),
@@ -554,25 +613,6 @@ const EkzUInt8* EkzIORecordReader::Window(EkzInt64 pPosition, size_t pSize, EkzI
     return mWindow;
 }
 
-void EkzIORecordReader::DecodeWords(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader) const
-{
-    if (!mByteSwap && !EkzIOInternalImpl::HostIsBigEndian() && mWidth == 8)
-    {
-        EkzInt64 lWords[3];
-        std::memcpy(lWords, pBytes, sizeof(lWords));
-        pHeader.mNextField = lWords[0];
-        pHeader.mValueCount = lWords[1];
-        pHeader.mValueSize = lWords[2];
-    }
-    else
-    {
-        pHeader.mNextField = static_cast<EkzInt64>(LoadBits(pBytes, mWidth, mByteSwap));
-        pHeader.mValueCount = static_cast<EkzInt64>(LoadBits(pBytes + mWidth, mWidth, mByteSwap));
-        pHeader.mValueSize = static_cast<EkzInt64>(LoadBits(pBytes + 2 * mWidth, mWidth, mByteSwap));
-    }
-    pHeader.mNameLength = pBytes[3 * mWidth];
-}
-
 void EkzIORecordReader::DecodeHeader(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader)
 {
     DecodeWords(pBytes, pHeader);
@@ -588,7 +628,7 @@ bool EkzIORecordReader::ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader
     if (pPosition < 0)
         return Fail("Record out of range", pPosition);
     const size_t lSize = static_cast<size_t>(GetHeaderSize());
-    const EkzUInt8* lBytes = Window(pPosition, lSize, pFileSize);
+    const EkzUInt8* lBytes = WindowAt(pPosition, lSize, pFileSize);
     if (!lBytes)
         return Fail("Short record header", pPosition);
     DecodeHeader(lBytes, pHeader);
@@ -599,7 +639,7 @@ bool EkzIORecordReader::ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader
         const EkzUInt8* lName =
             lNameEnd <= mWindowStart + mWindowBytes
                 ? lBytes + lSize
-                : Window(pPosition + static_cast<EkzInt64>(lSize), static_cast<size_t>(pHeader.mNameLength), pFileSize);
+                : WindowAt(pPosition + static_cast<EkzInt64>(lSize), static_cast<size_t>(pHeader.mNameLength), pFileSize);
         if (!lName)
             return Fail("Short record name", pPosition);
         std::memcpy(mNameScratch, lName, static_cast<size_t>(pHeader.mNameLength));
@@ -634,15 +674,8 @@ bool EkzIORecordReader::ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeade
     return true;
 }
 
-int EkzIORecordReader::KeepName(const char* pName, int pLength)
+int EkzIORecordReader::KeepNewName(const char* pName, int pLength)
 {
-    // Records mostly bear the name of the one before: it is kept once for them all.
-    if (mLastNameOffset >= 0 && mLastNameLength == pLength)
-    {
-        const int lLast = mLastNameOffset;
-        if (std::memcmp(mNames.GetArray() + lLast, pName, static_cast<size_t>(pLength)) == 0)
-            return lLast;
-    }
     mLastNameLength = pLength;
     const int lOffset = mNames.GetCount();
     const EkzInt64 lNeeded = static_cast<EkzInt64>(lOffset) + pLength + 1;
@@ -680,7 +713,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
 {
     Clear();
     mHolds = true;
-    mError.Clear();
+    ClearError(mError);
     const EkzInt64 lBytes = pEnd - pFirst;
     if (lBytes > mLevelBufferLimit)
         return false;
@@ -806,7 +839,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         return true;
     Clear();
     mHolds = true;
-    mError.Clear();
+    ClearError(mError);
     if (!mStream || pFirst < 0)
         return Fail("Record out of range", pFirst);
     // The file may have changed under the stream since the last level.
@@ -817,7 +850,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     EkzInt64 lCount = 0;
     for (;;)
     {
-        const EkzUInt8* lBytes = Window(lPosition, static_cast<size_t>(mWidth), pFileSize);
+        const EkzUInt8* lBytes = WindowAt(lPosition, static_cast<size_t>(mWidth), pFileSize);
         if (!lBytes)
             return Fail("Short record header", lPosition);
         // 32-bit integers are unsigned, 64-bit ones signed.
@@ -904,7 +937,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
             if (lSize > 0 && lOwnBlock && !lInBuffer && lSize <= kPackedAreaLimit)
             {
                 // Without a level buffer, small areas share blocks: one allocation for many.
-                const EkzUInt8* lBytes = Window(lHeader.mValuePosition, lSize, pFileSize);
+                const EkzUInt8* lBytes = WindowAt(lHeader.mValuePosition, lSize, pFileSize);
                 lValues = lBytes ? PackArea(lBytes, lSize) : nullptr;
                 lRead = lValues != nullptr;
             }
@@ -918,7 +951,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
                 lValues = mLevelBuffer + lPlace;
                 if (lSize <= static_cast<size_t>(kWindowSize))
                 {
-                    const EkzUInt8* lBytes = Window(lHeader.mValuePosition, lSize, pFileSize);
+                    const EkzUInt8* lBytes = WindowAt(lHeader.mValuePosition, lSize, pFileSize);
                     lRead = lBytes != nullptr;
                     if (lRead)
                         std::memcpy(lValues, lBytes, lSize);
@@ -961,14 +994,14 @@ const EkzUInt8* EkzIORecordReader::GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, 
         return mSpanBytes + (pFirst - mSpanFirst);
     // The window was refilled from the file during this level's parse: it holds no older bytes.
     if (mWindowServes && mStream)
-        return Window(pFirst, static_cast<size_t>(pEnd - pFirst), pFileSize);
+        return WindowAt(pFirst, static_cast<size_t>(pEnd - pFirst), pFileSize);
     return nullptr;
 }
 
 bool EkzIORecordReader::SetPositionToFirstBlock(EkzInt64 pFirst, const char* pName, EkzInt64& pBlockPosition,
                                                 EkzInt64& pOutPosition)
 {
-    mError.Clear();
+    ClearError(mError);
     EkzIORecordHeader lHeader;
     if (!ReadHeader(pFirst, lHeader))
         return false;

@@ -138,6 +138,8 @@ public:
     // A value area at least this big always gets its own block, placed so that an array first
     // in it starts aligned and can be handed out without a copy.
     static constexpr EkzInt64 kOwnBlockSize = 1 << 20;
+    // The bytes the record-by-record parse reads ahead at once.
+    static constexpr EkzInt64 kWindowLimit = 32768;
 
     // pBinaryType 0 reads 32-bit record integers, any other value 64-bit ones.
     EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap);
@@ -219,6 +221,14 @@ private:
     // pSize bytes of the file at pPosition from a window read ahead, refilled from there when
     // they lie outside it; null on a short read or for more bytes than a window holds.
     const EkzUInt8* Window(EkzInt64 pPosition, size_t pSize, EkzInt64 pFileSize);
+    // Window for bytes mostly inside it already: those are handed out without a call.
+    const EkzUInt8* WindowAt(EkzInt64 pPosition, size_t pSize, EkzInt64 pFileSize)
+    {
+        if (mWindowBytes > 0 && pPosition >= mWindowStart && pSize <= static_cast<size_t>(kWindowLimit) &&
+            static_cast<EkzInt64>(pSize) <= mWindowStart + mWindowBytes - pPosition)
+            return mWindow + (pPosition - mWindowStart);
+        return Window(pPosition, pSize, pFileSize);
+    }
     // The header words at pBytes into pHeader, its name left empty in the scratch.
     void DecodeHeader(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader);
     // The next position, the value count and size and the name length only.
@@ -229,6 +239,8 @@ private:
     // Copies a record's name of pLength bytes into the pool, terminated: its offset there, -1
     // when the pool cannot grow.
     int KeepName(const char* pName, int pLength);
+    // KeepName for a name other than the last one kept.
+    int KeepNewName(const char* pName, int pLength);
 
     EkzChainedFile* mStream;
     int mWidth;

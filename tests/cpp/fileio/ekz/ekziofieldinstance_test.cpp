@@ -589,3 +589,110 @@ TEST(EkzIOFieldInstanceTest, AsciiTextsConvertLikeTheCLibraryWithClamps)
     lBinary.mInstance.AddValue("7", 1);
     EXPECT_EQ(lBinary.mInstance.GetValueCount(), 1);
 }
+
+namespace
+{
+class EkzIOFieldInstanceReuse : public LiveBlocks
+{
+};
+} // namespace
+
+// A list takes its instances back for the next level's records: a small area the reader
+// validated must replace whatever an instance held, its own block and offset table included,
+// and a reset must let those go. Each step reads only the area it was given last.
+TEST_F(EkzIOFieldInstanceReuse, AnInstanceReadsOnlyTheAreaItWasGivenLast)
+{
+    Area lNine;
+    for (int i = 0; i < 9; ++i)
+        lNine.Scalar('C', 'a' + i, 1);
+    std::string lSmall = Area().Scalar('I', 7, 4).Double(2.5).mBytes;
+    std::string lOther = Area().Text('S', "ab").Scalar('C', 'z', 1).mBytes;
+    // The payload offsets of values 1 to 7, as the reader hands them out.
+    const EkzUInt8 lSmallStarts[8] = {0, 6, 0, 0, 0, 0, 0, 0};
+    const EkzUInt8 lOtherStarts[8] = {0, 8, 0, 0, 0, 0, 0, 0};
+    {
+        // An owned block and a table first; then validated areas, one after the other.
+        Loaded lLoaded(lNine, 9);
+        ASSERT_TRUE(lLoaded.mOk);
+        EkzIOFieldInstance& lInstance = lLoaded.mInstance;
+        ASSERT_NE(lInstance.GetFieldInfo()->mOffsets, nullptr);
+        EXPECT_EQ(Live(), 2);
+        ASSERT_TRUE(lInstance.SetBufferValues(2, static_cast<EkzInt64>(lSmall.size()), &lSmall[0], false, false,
+                                              true, lSmallStarts));
+        EXPECT_EQ(Live(), 0);
+        EXPECT_EQ(lInstance.GetFieldInfo()->mOffsets, nullptr);
+        EXPECT_EQ(lInstance.GetValueCount(), 2);
+        EXPECT_EQ(lInstance.GetValueI(0, false), 7);
+        EXPECT_EQ(lInstance.GetValueD(1, false), 2.5);
+        EXPECT_EQ(lInstance.GetValueCH(2, false), 0);
+        ASSERT_TRUE(lInstance.SetBufferValues(2, static_cast<EkzInt64>(lOther.size()), &lOther[0], false, false,
+                                              true, lOtherStarts));
+        EXPECT_STREQ(lInstance.GetValueC(0, false), "ab");
+        EXPECT_EQ(lInstance.GetValueCH(1, false), 'z');
+        EXPECT_EQ(lInstance.GetFieldInfo()->mByteLength, static_cast<int>(lOther.size()));
+        // No values: none of the last area stays.
+        ASSERT_TRUE(lInstance.SetBufferValues(0, 0, nullptr, false, false, true, nullptr));
+        EXPECT_EQ(lInstance.GetValueCount(), 0);
+        EXPECT_STREQ(lInstance.GetValueC(0, false), "");
+    }
+    EXPECT_EQ(Live(), 0);
+    {
+        // An owned block alone goes as well.
+        Loaded lLoaded(Area().Scalar('C', 'q', 1), 1);
+        ASSERT_TRUE(lLoaded.mOk);
+        EXPECT_EQ(Live(), 1);
+        ASSERT_TRUE(lLoaded.mInstance.SetBufferValues(2, static_cast<EkzInt64>(lSmall.size()), &lSmall[0], false,
+                                                      false, true, lSmallStarts));
+        EXPECT_EQ(Live(), 0);
+        EXPECT_EQ(lLoaded.mInstance.GetValueI(0, false), 7);
+    }
+    {
+        // A reset instance that held a table or a big scratch block holds neither, its area
+        // being the caller's; then one that also owned its area.
+        Area lTable;
+        for (int i = 0; i < 9; ++i)
+            lTable.Scalar('C', 'a' + i, 1);
+        struct Case
+        {
+            const char* mLabel;
+            std::string mBytes;
+            int mCount;
+        };
+        Case lCases[] = {
+            {"an offset table", lTable.mBytes, 9},
+            {"a big scratch block", Area().Text('S', std::string(1000, 'y')).mBytes, 1},
+        };
+        for (Case& lCase : lCases)
+        {
+            EkzIOFieldInstance lHolder;
+            ASSERT_TRUE(lHolder.SetBufferValues(lCase.mCount, static_cast<EkzInt64>(lCase.mBytes.size()),
+                                                &lCase.mBytes[0], false, false))
+                << lCase.mLabel;
+            lHolder.GetValueC(0, false);
+            lHolder.SetExtension(40, 80);
+            lHolder.SetValuePosition(3);
+            EXPECT_EQ(Live(), 1) << lCase.mLabel;
+            lHolder.Reset();
+            EXPECT_EQ(Live(), 0) << lCase.mLabel;
+            EXPECT_EQ(lHolder.GetValueCount(), 0) << lCase.mLabel;
+            EXPECT_EQ(lHolder.GetValuePosition(), 0) << lCase.mLabel;
+            EXPECT_EQ(lHolder.GetExtensionPosition(), 0) << lCase.mLabel;
+            EXPECT_EQ(lHolder.GetExtensionEnd(), 0) << lCase.mLabel;
+        }
+        Loaded lOwned(Area().Scalar('I', 7, 4), 1);
+        ASSERT_TRUE(lOwned.mOk);
+        EXPECT_EQ(Live(), 1);
+        lOwned.mInstance.Reset();
+        EXPECT_EQ(Live(), 0);
+        EkzIOFieldInstance lInstance;
+        // Then the fields-only reset of an instance that holds nothing of its own.
+        ASSERT_TRUE(lInstance.SetBufferValues(2, static_cast<EkzInt64>(lSmall.size()), &lSmall[0], false, false,
+                                              true, lSmallStarts));
+        lInstance.SetExtension(40, 80);
+        lInstance.Reset();
+        EXPECT_EQ(lInstance.GetValueCount(), 0);
+        EXPECT_EQ(lInstance.GetExtensionPosition(), 0);
+        EXPECT_EQ(lInstance.GetFieldInfo()->mValueBytes, nullptr);
+        EXPECT_EQ(lInstance.GetValueI(0, false), 0);
+    }
+}

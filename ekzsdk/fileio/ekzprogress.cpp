@@ -132,65 +132,6 @@ void EkzProgress::Update(float pStep, const char* pStatus)
         mCanceled.store(true, std::memory_order_release);
 }
 
-void EkzProgress::Update(float pStep, int pCount, const char* pStatus)
-{
-    for (int i = 0; i < pCount;)
-    {
-        if (mCanceled.load(std::memory_order_acquire) || std::isnan(pStep))
-            return;
-        bool lCall = false;
-        float lPercent = 0.0f;
-        EkzString lStatus;
-        {
-            LockScope lLock(mLock);
-            const float lTotal = mTotal.load(std::memory_order_relaxed);
-            for (; i < pCount && !lCall; ++i)
-            {
-                float lCurrent = mCurrent + pStep;
-                if (lCurrent > lTotal)
-                    lCurrent = lTotal;
-                if (lCurrent < 0.0f)
-                    lCurrent = 0.0f;
-                mCurrent = lCurrent;
-                if (mCallback && mCurrent - mPrevious > mThreshold * lTotal)
-                {
-                    mPrevious = mCurrent;
-                    lCall = true;
-                }
-            }
-            SetStatus(pStatus);
-            if (lCall)
-            {
-                lPercent = GetPercent();
-                lStatus = StatusText();
-            }
-        }
-        if (lCall && !ExecuteCallback(lPercent, lStatus.Buffer()))
-            mCanceled.store(true, std::memory_order_release);
-    }
-}
-
-int EkzProgress::GetQuietSteps(float pStep, int pLimit)
-{
-    if (!mCallback || pLimit <= 0 || std::isnan(pStep) || mCanceled.load(std::memory_order_acquire))
-        return pLimit > 0 ? pLimit : 0;
-    LockScope lLock(mLock);
-    const float lTotal = mTotal.load(std::memory_order_relaxed);
-    float lCurrent = mCurrent;
-    int lSteps = 0;
-    for (; lSteps < pLimit; ++lSteps)
-    {
-        lCurrent += pStep;
-        if (lCurrent > lTotal)
-            lCurrent = lTotal;
-        if (lCurrent < 0.0f)
-            lCurrent = 0.0f;
-        if (lCurrent - mPrevious > mThreshold * lTotal)
-            break;
-    }
-    return lSteps;
-}
-
 void EkzProgress::Complete(const char* pStatus)
 {
     float lPercent = 0.0f;

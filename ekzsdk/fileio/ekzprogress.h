@@ -31,12 +31,6 @@ public:
     // Advances by pStep, kept within 0 and the total; a step that is not a number changes
     // nothing, and nothing changes at all once the work was canceled.
     void Update(float pStep, const char* pStatus = nullptr);
-    // pCount steps of pStep, each taken as Update takes it and each with pStatus, under one
-    // hold of the lock between calls of the callback.
-    void Update(float pStep, int pCount, const char* pStatus);
-    // How many steps of pStep from here the callback would not be called for, at most pLimit:
-    // a caller may keep that many back and take them with the next one in one Update.
-    int GetQuietSteps(float pStep, int pLimit);
     // Always tells the callback; a completed run is never marked canceled by it.
     void Complete(const char* pStatus = nullptr);
     // Back to 0 % and not canceled; total, threshold and callback stay.

@@ -10,7 +10,6 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
 #include "ekzsdk/fileio/ekziosettings.h"
-#include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -22,7 +21,6 @@
 #include "ekzsdk/utils/ekzusernotification.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 void ReportNoMainSection(EkzStatus& pStatus, const EkzIO& pFile)
@@ -165,42 +163,6 @@ void EkzReadIds::Clear()
     decltype(mEntries)().swap(mEntries);
     mObjectMap.clear();
     mObjectMapMade = false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Progress
-
-void EkzReadProgress::TakeSteps(const char* pStatus)
-{
-    if (!mHandler)
-        return;
-    const int lSteps = mKept + 1;
-    mKept = 0;
-    if (lSteps == 1)
-        mHandler->Update(1.0f, pStatus);
-    else
-        mHandler->Update(1.0f, lSteps, pStatus);
-    if (mBatches > 0)
-        mQuiet = mHandler->GetQuietSteps(1.0f, kMostKept);
-}
-
-void EkzReadProgress::BeginBatch()
-{
-    if (!mHandler || mBatches++ > 0)
-        return;
-    mKept = 0;
-    mQuiet = mHandler->GetQuietSteps(1.0f, kMostKept);
-}
-
-void EkzReadProgress::EndBatch()
-{
-    if (mBatches == 0 || --mBatches > 0)
-        return;
-    const int lSteps = mKept;
-    mKept = 0;
-    mQuiet = 0;
-    if (mHandler && lSteps > 0)
-        mHandler->Update(1.0f, lSteps, mStatus);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -375,15 +337,19 @@ bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>
 {
     if (!mFile)
         return true;
-    // The step is the context's, so that a section may batch its steps.
-    if (mProgress.mHandler && !mProgress.mPaused)
-        mProgress.Step(pObject.GetName());
     if (mVersion6)
-        return Ekz6PropertyRecordReader(*mFile, mManager, mStatus).ReadProperties(pObject, true);
+    {
+        Ekz6PropertyRecordReader lReader(*mFile, mManager, mStatus);
+        lReader.SetProgress(mProgress.mHandler);
+        lReader.SetProgressPaused(mProgress.mPaused);
+        return lReader.ReadPropertiesAndFlags(pObject, true);
+    }
     EkzPropertyRecordReader lReader(*mFile, mManager, mStatus);
+    lReader.SetProgress(mProgress.mHandler);
+    lReader.SetProgressPaused(mProgress.mPaused);
     lReader.SetValuesRead(pValuesRead);
     lReader.SetTypeTable(&mRecordTypes);
-    return lReader.ReadProperties(pObject);
+    return lReader.ReadPropertiesAndFlags(pObject);
 }
 
 bool EkzReadContext::ReadWithPlugins(EkzDocument* pDocument, const std::function<bool()>& pRead)

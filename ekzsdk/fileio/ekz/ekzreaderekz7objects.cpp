@@ -395,7 +395,6 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, std::vector<E
         return !mContext.mProgress.mAbort;
     if (mContext.mFile->FieldReadBlockBegin())
     {
-        EkzReadProgress::Batch lSteps(mContext.mProgress);
         EkzDefinitionsRecord::OrderTypeInfoSection(pTypeList);
         for (size_t t = 0; t < pTypeList.size() && !mContext.mProgress.mAbort; ++t)
         {

@@ -341,14 +341,13 @@ bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDo
     EkzIO& lFile = pContext.File();
     if (lFile.FieldReadBlockBegin())
     {
-        EkzReadProgress::Batch lSteps(pContext.mProgress);
         const int lCount = lFile.FieldGetInstanceCount(EkzFields::kConnection);
         for (int i = 0; i < lCount; ++i)
         {
             if (!lFile.FieldReadBegin(EkzFields::kConnection, i))
                 continue;
             if (pContext.mProgress.mHandler && !pContext.mProgress.mPaused)
-                pContext.mProgress.Step("");
+                pContext.mProgress.mHandler->Update(1.0f, "");
             char lKind[32] = {0};
             EkzInt64 lIds[2] = {0, 0};
             const bool lPlain = ReadObjectToObjectIds(lFile, lIds);

@@ -12,7 +12,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -70,61 +69,11 @@ struct EkzReadSwitches
 };
 
 // The progress handler of a read, whether its updates are paused, and whether the read stops.
-// Inside a batch, steps the handler would call no callback for are kept back and taken with the
-// next one that may call it, or when the batch ends: the callback is called at the same steps
-// with the same values, and the handler's lock is taken once for many records.
 struct EkzReadProgress
 {
     EkzProgress* mHandler = nullptr;
     bool mPaused = true;
     bool mAbort = false;
-
-    // One step of 1 with pStatus (the caller checks the handler is there and not paused).
-    void Step(const char* pStatus)
-    {
-        // Kept back: only the last status kept is ever taken.
-        if (mKept < mQuiet && pStatus)
-        {
-            const size_t lLength = std::strlen(pStatus);
-            if (lLength < kStatusRoom)
-            {
-                std::memcpy(mStatus, pStatus, lLength + 1);
-                ++mKept;
-                return;
-            }
-        }
-        TakeSteps(pStatus);
-    }
-    void BeginBatch();
-    // Takes the steps kept back.
-    void EndBatch();
-
-    // The batch of one section: begun when there is a handler, ended however the section ends.
-    class Batch
-    {
-    public:
-        explicit Batch(EkzReadProgress& pProgress) : mProgress(pProgress) { mProgress.BeginBatch(); }
-        ~Batch() { mProgress.EndBatch(); }
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-
-    private:
-        EkzReadProgress& mProgress;
-    };
-
-private:
-    // The steps kept back and this one.
-    void TakeSteps(const char* pStatus);
-
-    // Steps kept back at most: a thread polling the handler sees it advance.
-    static const int kMostKept = 256;
-    // Room for the status of the last step kept back; a longer one is taken at once.
-    static const size_t kStatusRoom = 128;
-    int mBatches = 0;
-    int mKept = 0;
-    // Steps from the last update the handler would call nobody for.
-    int mQuiet = 0;
-    char mStatus[kStatusRoom] = {0};
 };
 
 // The objects of a read by the ids their records give, and back. An id or object keeps its

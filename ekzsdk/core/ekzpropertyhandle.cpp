@@ -216,6 +216,9 @@ EkzPropertyHandle EkzPropertyHandle::AddChild(const char* pName, const EkzProper
         return EkzPropertyHandle();
     const EkzPropertyInfo* lTypeRoot = pTypeInfo.GetPage()->GetPropertyItem<EkzPropertyInfo>(0);
     const EEkzType lType = lTypeRoot ? lTypeRoot->GetType() : eEkzUndefined;
+    // A value of the child's own type is taken as the cell is made; a reference starts null
+    // there, so it is set after like any value of another type.
+    const bool lInPlace = pValueType == lType && lType != eEkzUndefined && lType != eEkzReference;
     // A shared description comes with the caller's reference, dropped once the entry holds its own.
     EkzPropertyInfo* lShared = pShared ? EkzPropertyInfo::Share(pName, pTypeInfo.GetPage()) : nullptr;
     EkzPropertyInfo* lInfo = lShared;
@@ -225,7 +228,7 @@ EkzPropertyHandle EkzPropertyHandle::AddChild(const char* pName, const EkzProper
     {
         if (!lInfo)
             lInfo = EkzPropertyInfo::Create(pName, pTypeInfo.GetPage());
-        lValue = EkzPropertyValue::Create(pValueType == lType && lType != eEkzUndefined ? pValue : nullptr, lType);
+        lValue = EkzPropertyValue::Create(lInPlace ? pValue : nullptr, lType);
     }
     catch (...)
     {
@@ -248,7 +251,7 @@ EkzPropertyHandle EkzPropertyHandle::AddChild(const char* pName, const EkzProper
     if (lShared)
         lShared->DecRef();
     const EkzPropertyHandle lChild(GetPage(), lId);
-    if (pValue && (pValueType != lType || lType == eEkzUndefined))
+    if (pValue && !lInPlace)
         lChild.Set(pValue, pValueType, false);
     return lChild;
 }

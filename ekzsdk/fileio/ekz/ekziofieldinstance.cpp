@@ -87,14 +87,8 @@ void EkzIOFieldInstance::FieldInfo::ReleaseAndReset()
     mOffsets = nullptr;
     if (mOwnsValueBytes)
         EkzFree(mValueBytes);
-    mValueBytes = nullptr;
     mOwnsValueBytes = false;
-    mValueCount = 0;
-    std::memset(mInlineOffsets, 0, sizeof(mInlineOffsets));
-    mByteLength = 0;
-    mValuesEnd = 0;
-    mExtensionPosition = 0;
-    mExtensionEnd = 0;
+    ResetValueFields();
     EkzDelete(mASCIIBlocks);
     mASCIIBlocks = nullptr;
     // An array's block is not worth keeping for the texts of the next use.

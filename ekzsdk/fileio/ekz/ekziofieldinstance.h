@@ -48,6 +48,13 @@ public:
                 ReleaseAndReset();
                 return;
             }
+            ResetValueFields();
+        }
+        // Reset for an instance that holds blocks of its own.
+        void ReleaseAndReset();
+        // The value's fields as a new instance has them; what they point at is the caller's.
+        void ResetValueFields()
+        {
             mValueBytes = nullptr;
             mValueCount = 0;
             std::memset(mInlineOffsets, 0, sizeof(mInlineOffsets));
@@ -56,8 +63,6 @@ public:
             mExtensionPosition = 0;
             mExtensionEnd = 0;
         }
-        // Reset for an instance that holds blocks of its own.
-        void ReleaseAndReset();
         // The largest scratch block an instance keeps when it is reset.
         static constexpr size_t kKeptScratch = 256;
         // Inflates pLength bytes into a new scratch buffer of exactly pOutputSize bytes; none

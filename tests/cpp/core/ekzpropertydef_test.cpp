@@ -222,6 +222,26 @@ TEST_F(EkzPropertyValueTest, LastReferenceDeletesTheCellAndWhatItHolds)
     EXPECT_EQ(Live(), lBefore + 2); // only the caller's blob remains
 }
 
+// A type past the known ones names nothing, however wide: the cell keeps it as given, holds no
+// value and converts none, not as the known type its low bits would spell.
+TEST_F(EkzPropertyValueTest, ACellOfATypeThatNamesNothingKeepsItAndHoldsNoValue)
+{
+    const int lBefore = Live();
+    for (int lType : {65536 + eEkzDouble, 65536 + eEkzString, 65536 + eEkzDouble4x4, eEkzInt - 65536, 1 << 20})
+    {
+        const EEkzType lGiven = static_cast<EEkzType>(lType);
+        EkzPropertyValue* lValue = EkzPropertyValue::Create(nullptr, lGiven);
+        ASSERT_EQ(lValue->GetType(), lGiven) << lType;
+        EXPECT_EQ(lValue->GetSizeOf(), 0u) << lType;
+        EXPECT_EQ(lValue->GetText(), nullptr) << lType;
+        double lDouble = 3.0;
+        EXPECT_FALSE(lValue->Get(&lDouble, eEkzDouble)) << lType;
+        EXPECT_EQ(lDouble, 3.0) << lType;
+        lValue->Destroy();
+    }
+    EXPECT_EQ(Live(), lBefore);
+}
+
 // A cell made with new (as a script's is) ends through DecRef or Destroy like one from Create.
 TEST_F(EkzPropertyValueTest, CellMadeWithNewEndsThroughTheHooksToo)
 {

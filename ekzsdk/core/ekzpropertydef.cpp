@@ -67,10 +67,10 @@ bool EkzPropertyFlags::Equal(const EkzPropertyFlags& pOther, EFlags pFlags) cons
 // ---------------------------------------------------------------------------
 // EkzPropertyValue
 
-EkzPropertyValue::EkzPropertyValue() : mRef(0), mType(eEkzUndefined), mPlace(eOwnBlock), mValue(nullptr) {}
+EkzPropertyValue::EkzPropertyValue() : mRef(0), mPlace(eOwnBlock), mType(eEkzUndefined), mValue(nullptr) {}
 
 EkzPropertyValue::EkzPropertyValue(const void* pData, EEkzType pType)
-    : mRef(0), mType(static_cast<EkzInt16>(pType)), mPlace(eOwnBlock), mValue(nullptr)
+    : mRef(0), mPlace(eOwnBlock), mType(pType), mValue(nullptr)
 {
     EkzTypeAllocate(pType, mValue, kInlineCapacity);
     // A reference value always starts null.
@@ -248,7 +248,7 @@ void EkzPropertyValue::DecRef()
 
 void EkzPropertyValue::Destroy()
 {
-    const EPlace lPlace = mPlace;
+    const EPlace lPlace = static_cast<EPlace>(mPlace);
     this->~EkzPropertyValue();
     void* lCell = this;
     switch (lPlace)

@@ -119,7 +119,7 @@ public:
     bool Equals(const void* pData, EEkzType pType) const;
     size_t GetSizeOf() const;
     int GetComponentCount() const;
-    EEkzType GetType() const { return static_cast<EEkzType>(mType); }
+    EEkzType GetType() const { return mType; }
     // The stored text of a text cell; null for any other cell.
     const EkzString* GetText() const
     {
@@ -129,7 +129,7 @@ public:
     void IncRef() { ++mRef; }
     // Deletes the cell when the count reaches 0.
     void DecRef();
-    int GetRef() const { return mRef; }
+    int GetRef() const { return static_cast<int>(mRef); }
     // Deletes the cell whatever the count.
     void Destroy();
 
@@ -170,10 +170,12 @@ private:
     void* Data();
     bool InBlock() const;
 
-    EkzInt32 mRef;
-    // The storage type, in the room it needs.
-    EkzInt16 mType;
-    EPlace mPlace;
+    // The holders' count, with where the cell lies in the two bits above it: each holder is an
+    // entry of 40 bytes, so a count past 30 bits would need 40 GB of them.
+    EkzUInt32 mRef : 30;
+    EkzUInt32 mPlace : 2;
+    // The storage type as given, a value that names no type included.
+    EEkzType mType;
     void* mValue;
 };
 static_assert(sizeof(EkzPropertyValue) == 16, "a value cell stays two words");

@@ -108,13 +108,19 @@ void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
     pSource->SetDocument(pDocument);
 }
 
+// Whether the object's first destination is pDocument.
+bool FirstLinkedTo(const EkzObject& pObject, const EkzDocument* pDocument)
+{
+    const EkzConnectionPoint* lEnd = RootEnd(pObject);
+    return lEnd && lEnd->GetDstCount() > 0 && EkzObjectAtEnd(lEnd->GetDst(0)) == pDocument;
+}
+
 // Whether the object is in a document, as GetDocument answers. pDocument is a document by its
 // class, or null: an object whose first destination is that document's root is known to be in
 // one without a walk over the object's links.
 bool HasDocument(const EkzObject& pObject, const EkzDocument* pDocument)
 {
-    const EkzConnectionPoint* lEnd = RootEnd(pObject);
-    if (pDocument && lEnd && lEnd->GetDstCount() > 0 && EkzObjectAtEnd(lEnd->GetDst(0)) == pDocument)
+    if (pDocument && FirstLinkedTo(pObject, pDocument))
         return true;
     return pObject.GetDocument() != nullptr;
 }
@@ -277,10 +283,7 @@ void EkzObject::SetDocument(EkzDocument* pDocument)
 {
     // An object linked first to the document it joins has it as its document: its first
     // destination that is one.
-    const EkzConnectionPoint* lEnd = pDocument ? RootEnd(*this) : nullptr;
-    const EkzDocument* lKnown = lEnd && lEnd->GetDstCount() > 0 && EkzObjectAtEnd(lEnd->GetDst(0)) == pDocument
-                                    ? AsDocument(pDocument)
-                                    : nullptr;
+    const EkzDocument* lKnown = pDocument && FirstLinkedTo(*this, pDocument) ? AsDocument(pDocument) : nullptr;
     EkzDocument* lCurrent = lKnown ? pDocument : GetDocument();
     if (!pDocument)
     {

@@ -15,12 +15,6 @@
 
 namespace
 {
-// An error text is mostly empty when a level is parsed: only a set one needs clearing.
-inline void ClearError(EkzString& pError)
-{
-    if (pError.Buffer()[0] != '\0')
-        pError.Clear();
-}
 // What an emptied list keeps for its next parse: the fields and instances of a block of
 // ordinary size (a larger level frees the rest), and a level buffer of up to this many bytes.
 const size_t kKeptFields = 64;
@@ -279,7 +273,7 @@ bool EkzIOFieldList::Fail(const char* pMessage)
 
 bool EkzIOFieldList::Parse()
 {
-    ClearError(mError);
+    EkzIOClearError(mError);
     if (!mBinary)
         return AsciiParse();
     if (mBinaryType != EkzIO::BinaryNormal && mBinaryType != EkzIO::BinaryLarge)
@@ -428,7 +422,7 @@ void EkzIOFieldList::AddDistinctNames()
 
 bool EkzIOFieldList::SetPositionToFirstBlock(const char* pName, EkzInt64& pPosition)
 {
-    ClearError(mError);
+    EkzIOClearError(mError);
     if (!mBinary)
         return AsciiSetPositionToFirstBlock(pName);
     if (mBinaryType != EkzIO::BinaryNormal && mBinaryType != EkzIO::BinaryLarge)
@@ -467,7 +461,7 @@ void EkzIOFieldList::Restart(EkzIOFieldList& pParent, EkzInt64 pPosition)
     mBinaryType = pParent.mBinaryType;
     mEndLimit = 0;
     mFileSize = 0;
-    ClearError(mError);
+    EkzIOClearError(mError);
     mTextCursor = 0;
     mLevelEnded = false;
     mCutShort = false;

@@ -11,12 +11,6 @@
 
 namespace
 {
-// An error text is mostly empty when a level is parsed: only a set one needs clearing.
-inline void ClearError(EkzString& pError)
-{
-    if (pError.Buffer()[0] != '\0')
-        pError.Clear();
-}
 // The largest level buffer a reader keeps between levels.
 const EkzInt64 kKeptLevelBuffer = 65536;
 // The longest level read in one piece: an object's record, not a section of them.
@@ -713,7 +707,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
 {
     Clear();
     mHolds = true;
-    ClearError(mError);
+    EkzIOClearError(mError);
     const EkzInt64 lBytes = pEnd - pFirst;
     if (lBytes > mLevelBufferLimit)
         return false;
@@ -839,7 +833,7 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         return true;
     Clear();
     mHolds = true;
-    ClearError(mError);
+    EkzIOClearError(mError);
     if (!mStream || pFirst < 0)
         return Fail("Record out of range", pFirst);
     // The file may have changed under the stream since the last level.
@@ -1001,7 +995,7 @@ const EkzUInt8* EkzIORecordReader::GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, 
 bool EkzIORecordReader::SetPositionToFirstBlock(EkzInt64 pFirst, const char* pName, EkzInt64& pBlockPosition,
                                                 EkzInt64& pOutPosition)
 {
-    ClearError(mError);
+    EkzIOClearError(mError);
     EkzIORecordHeader lHeader;
     if (!ReadHeader(pFirst, lHeader))
         return false;

@@ -124,6 +124,13 @@ private:
     bool mFailed;
 };
 
+// Clears an error text of a parse; a level mostly starts with none set, and then nothing is done.
+inline void EkzIOClearError(EkzString& pError)
+{
+    if (pError.Buffer()[0] != '\0')
+        pError.Clear();
+}
+
 // Reads the records of one level of a binary native file: the chain of next positions once to
 // check it and size the value buffer, then every header, name and value area. Every next
 // position must grow and stay inside the file, and every name and value area must end inside

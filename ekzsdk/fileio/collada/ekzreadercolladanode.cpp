@@ -8,6 +8,7 @@
 #include "ekzsdk/core/math/ekzquaternion.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"
+#include "ekzsdk/fileio/collada/internal/ekzcolladatree.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/ekzdisplaylayer.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -564,7 +565,9 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
     // the last of them, and a group's many child nodes are passed once.
     xmlNode* lFirst = nullptr;
     xmlNode* lLast = nullptr;
-    for (xmlNode* lChild = pNodeElement->children; lChild; lChild = lChild->next)
+    // A group of many child nodes and no transform of its own is not walked at all.
+    const bool lNoTransforms = mXmlDocument && mXmlDocument->HasNoTransformChild(pNodeElement);
+    for (xmlNode* lChild = lNoTransforms ? nullptr : pNodeElement->children; lChild; lChild = lChild->next)
         if (lChild->type == XML_ELEMENT_NODE && TransformTagOf(lChild) != eNoTransform)
         {
             if (!lFirst)

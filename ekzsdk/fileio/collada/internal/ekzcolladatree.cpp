@@ -28,6 +28,18 @@ const size_t kAlignment = 16;
 const size_t kHeader = (sizeof(void*) + kAlignment - 1) / kAlignment * kAlignment;
 // No one area of an element is bigger: its sums cannot wrap.
 const size_t kMostArea = static_cast<size_t>(-1) / 8;
+
+// Whether the name is a transform element's; most names differ in their first letter.
+bool IsTransformName(const xmlChar* pName)
+{
+    const char* const lName = reinterpret_cast<const char*>(pName);
+    if (!lName)
+        return false;
+    for (const char* lTag : {"translate", "rotate", "scale", "matrix", "perspective", "skew"})
+        if (lName[0] == lTag[0] && std::strcmp(lName, lTag) == 0)
+            return true;
+    return false;
+}
 } // namespace
 
 // The parse events of one document, made into the record's own tree.
@@ -165,6 +177,8 @@ struct EkzColladaTreeBuilder
         lElement->name = pName;
         lElement->doc = &lBuilder.mTree->mOwnDocument;
         lElement->line = Line(pContext);
+        if (lBuilder.mCurrent && IsTransformName(pName))
+            lBuilder.mCurrent->extra |= EkzColladaTree::kTransformChild;
         lBuilder.Append(lElement);
         xmlAttr* lLast = nullptr;
         for (int i = 0; i < pAttributeCount; ++i)

@@ -24,10 +24,22 @@ public:
     xmlNode* GetRootElement() const { return xmlDocGetRootElement(mDocument); }
     // Whether the record built the tree itself rather than the parser.
     bool IsOwnTree() const { return mDocument == &mOwnDocument; }
+    // Whether pElement is sure to have no transform element (translate, rotate, scale, matrix,
+    // perspective, skew) among its children: the own tree notes the elements that have one as
+    // it builds them, so a node of many children is not walked to find there is none. False
+    // for any element of another tree.
+    bool HasNoTransformChild(const xmlNode* pElement) const
+    {
+        return pElement && pElement->type == XML_ELEMENT_NODE && IsOwnTree() && pElement->doc == &mOwnDocument &&
+               !(pElement->extra & kTransformChild);
+    }
 
 private:
     struct Block;
     friend struct EkzColladaTreeBuilder;
+
+    // The mark of an own element with a transform element among its children.
+    static const unsigned short kTransformChild = 1;
 
     EkzColladaTree();
     void* Allocate(size_t pSize);

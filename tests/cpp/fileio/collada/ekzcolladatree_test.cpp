@@ -260,4 +260,71 @@ TEST_F(ColladaTreeTest, ElementsWithLargeOrManyAttributesGiveTheParsersTree)
         EXPECT_TRUE(lOwnTree) << lCase.substr(0, 160);
     }
 }
+// The tree tells which elements have no transform among their children, so that the reader need
+// not walk a node of many children: it must never say so of an element that has one, wherever the
+// transform stands, and says nothing of the parser's tree or of another document's elements.
+TEST_F(ColladaTreeTest, ElementsWithoutTransformChildrenAreKnownForTheOwnTreeOnly)
+{
+    const std::string kHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    const struct
+    {
+        std::string mText;
+        bool mOwnTree;
+    } kCases[] = {
+        {kHead + "<r><node id=\"a\"><translate>1 2 3</translate><instance_geometry url=\"#g\"/></node>\n"
+                 "<node id=\"b\"><node id=\"c\"/><extra/><!-- late --><skew>1 0 0 1 0 0 0</skew></node>"
+                 "<node id=\"d\"><node id=\"e\"><scale>2 2 2</scale></node>text</node>"
+                 "<node id=\"f\"><rotate>0 0 1 5</rotate><matrix/><perspective/></node>"
+                 "<node id=\"g\" translate=\"1\"><translated/><scal/><Scale/><s/><t/></node></r>",
+         true},
+        // Transform names at the top or in texts, comments and instructions name no child.
+        {kHead + "<matrix><lookat/>translate<!--rotate--><?scale?></matrix>", true},
+        {kHead + "<c:r xmlns:c=\"urn:c\"><node><translate/></node><node/></c:r>", false},
+        {kHead + "<!DOCTYPE r [<!ATTLIST r d CDATA \"x\">]><r><node><scale/></node><node/></r>", false},
+    };
+    for (const auto& lCase : kCases)
+    {
+        const std::unique_ptr<EkzColladaTree> lTree(EkzColladaTree::Parse(Write(lCase.mText).c_str()));
+        ASSERT_TRUE(lTree) << lCase.mText;
+        ASSERT_EQ(lTree->IsOwnTree(), lCase.mOwnTree) << lCase.mText;
+        int lKnown = 0;
+        std::vector<const xmlNode*> lPending{lTree->GetRootElement()};
+        while (!lPending.empty())
+        {
+            const xmlNode* lElement = lPending.back();
+            lPending.pop_back();
+            bool lHasTransform = false;
+            for (const xmlNode* lChild = lElement->children; lChild; lChild = lChild->next)
+            {
+                if (lChild->type != XML_ELEMENT_NODE)
+                    continue;
+                lPending.push_back(lChild);
+                for (const char* lTag : {"translate", "rotate", "scale", "matrix", "perspective", "skew"})
+                    lHasTransform = lHasTransform || Text(lChild->name) == lTag;
+            }
+            const bool lKnownNone = lTree->HasNoTransformChild(lElement);
+            EXPECT_EQ(lKnownNone, lCase.mOwnTree && !lHasTransform)
+                << Text(lElement->name) << " line " << lElement->line << " of " << lCase.mText;
+            lKnown += lKnownNone;
+            // Texts and attributes are no elements.
+            if (lElement->children && lElement->children->type != XML_ELEMENT_NODE)
+            {
+                EXPECT_FALSE(lTree->HasNoTransformChild(lElement->children));
+            }
+            if (lElement->properties)
+            {
+                EXPECT_FALSE(lTree->HasNoTransformChild(reinterpret_cast<const xmlNode*>(lElement->properties)));
+            }
+        }
+        EXPECT_EQ(lKnown > 0, lCase.mOwnTree) << lCase.mText;
+    }
+    // The elements of another tree of the same text are not the record's own.
+    const std::string lPath = Write(kHead + "<r><node/></r>");
+    const std::unique_ptr<EkzColladaTree> lTree(EkzColladaTree::Parse(lPath.c_str()));
+    const std::unique_ptr<EkzColladaTree> lOther(EkzColladaTree::Parse(lPath.c_str()));
+    ASSERT_TRUE(lTree && lOther && lTree->IsOwnTree() && lOther->IsOwnTree());
+    EXPECT_TRUE(lTree->HasNoTransformChild(lTree->GetRootElement()));
+    EXPECT_FALSE(lTree->HasNoTransformChild(lOther->GetRootElement()));
+    EXPECT_FALSE(lTree->HasNoTransformChild(nullptr));
+}
 } // namespace

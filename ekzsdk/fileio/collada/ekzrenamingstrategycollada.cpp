@@ -100,9 +100,12 @@ template <class Rename> void RenameSceneObjects(EkzScene* pScene, Rename&& pRena
 // suffixes and a number in brackets decode, and any namespace is dropped.
 bool MayDecode(const EkzObject& pObject)
 {
-    const char* lName = pObject.GetName();
-    return std::strstr(lName, "EKZ") || std::strstr(lName, "_ncl") || std::strchr(lName, ')') ||
-           !pObject.GetNameSpaceOnly().IsEmpty();
+    // One pass over the name, which is all most objects cost.
+    for (const char* c = pObject.GetName(); *c; ++c)
+        if (*c == ')' || (c[0] == 'E' && c[1] == 'K' && c[2] == 'Z') ||
+            (c[0] == '_' && c[1] == 'n' && c[2] == 'c' && c[3] == 'l'))
+            return true;
+    return !pObject.GetNameSpaceOnly().IsEmpty();
 }
 } // namespace
 

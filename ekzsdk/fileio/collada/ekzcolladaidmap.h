@@ -12,6 +12,9 @@
 // a hundred thousand nodes, and every node enters its id: the ids are hashed into a flat table
 // of small slots, so that an entry or a miss touches one slot line and, on a match, one record.
 // Records keep their place while others are entered. The order of the ids is never needed.
+// Ids that are mostly never looked up (those of the nodes) may be set without a lookup: their
+// records wait, unhashed, for the next lookup, so that a document whose node ids nobody asks for
+// touches no slot for them.
 template <class T> class EkzColladaIdMap
 {
 public:
@@ -44,23 +47,48 @@ public:
     {
         return Enter(pID, [&](EkzString& pRecordID) { pRecordID = pID; });
     }
-    Record* Find(const EkzString& pID) { return Find(pID.Buffer(), HashOf(pID.Buffer())); }
+    // As Take(pID) = pValue, the id looked up only at the next lookup of the map: pID's text is
+    // taken, and pID left empty, whether or not the id is present.
+    void Set(EkzString& pID, const T& pValue)
+    {
+        mRecords.emplace_back(EkzString());
+        mRecords.back().mID.Swap(pID);
+        mRecords.back().mValue = pValue;
+    }
+    Record* Find(const EkzString& pID)
+    {
+        PlaceWaiting();
+        return Find(pID.Buffer(), HashOf(pID.Buffer()));
+    }
+    // Writes nothing: a record still waiting is found by a walk of the waiting ones, the last set
+    // first, and is the one found then.
     const Record* Find(const EkzString& pID) const
     {
+        for (size_t i = mRecords.size(); i > mPlaced; --i)
+            if (std::strcmp(mRecords[i - 1].mID.Buffer(), pID.Buffer()) == 0)
+                return &mRecords[i - 1];
         return const_cast<EkzColladaIdMap*>(this)->Find(pID.Buffer(), HashOf(pID.Buffer()));
     }
     bool Empty() const { return mRecords.empty(); }
-    int GetSize() const { return static_cast<int>(mRecords.size()); }
+    // The number of ids.
+    int GetSize()
+    {
+        PlaceWaiting();
+        return static_cast<int>(mRecords.size() - mMerged);
+    }
     void Clear()
     {
         mRecords.clear();
         mSlots.clear();
+        mPlaced = 0;
+        mMerged = 0;
     }
 
 private:
     // The record of pID, a new one given its id by pName when absent.
     template <class Name> T& Enter(const char* pID, Name pName)
     {
+        PlaceWaiting();
         const std::uint32_t lHash = HashOf(pID);
         if (Record* lRecord = Find(pID, lHash))
             return lRecord->mValue;
@@ -70,7 +98,31 @@ private:
         mRecords.emplace_back(EkzString());
         pName(mRecords.back().mID);
         Place(lHash, static_cast<std::uint32_t>(mRecords.size() - 1));
+        mPlaced = mRecords.size();
         return mRecords.back().mValue;
+    }
+
+    // The records set without a lookup are entered in the order they were set: the value of one
+    // whose id is present goes to the present record, as Take would have it, and the waiting
+    // record is given up, keeping only its place.
+    void PlaceWaiting()
+    {
+        for (; mPlaced < mRecords.size(); ++mPlaced)
+        {
+            Record& lWaiting = mRecords[mPlaced];
+            const std::uint32_t lHash = HashOf(lWaiting.mID.Buffer());
+            if (Record* lRecord = Find(lWaiting.mID.Buffer(), lHash))
+            {
+                lRecord->mValue = lWaiting.mValue;
+                lWaiting.mID = EkzString();
+                lWaiting.mValue = T{};
+                ++mMerged;
+                continue;
+            }
+            if ((mRecords.size() - mMerged) * 2 > mSlots.size())
+                Grow();
+            Place(lHash, static_cast<std::uint32_t>(mPlaced));
+        }
     }
 
     // A used slot holds the record's index plus one; zero is free.
@@ -129,6 +181,10 @@ private:
 
     std::deque<Record> mRecords;
     std::vector<Slot> mSlots;
+    // The records before this one are in the table; those after wait for a lookup.
+    size_t mPlaced = 0;
+    // The records given up to a present one.
+    size_t mMerged = 0;
 };
 
 #endif

@@ -424,7 +424,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     }
     // The id and sid are not needed after: the maps take their texts.
     if (!lID.IsEmpty())
-        mIDToNodeMap.Take(lID) = lNode;
+        mIDToNodeMap.Set(lID, lNode);
     if (*lSid)
         mSIDToNodeMap.Take(lSid) = lNode;
     return lNode;

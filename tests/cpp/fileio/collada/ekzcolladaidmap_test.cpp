@@ -72,3 +72,63 @@ TEST(EkzColladaIdMapTest, ATakenIdIsFoundLikeACopiedOneAndOnlyANewRecordTakesThe
     EXPECT_STREQ(lAgain.Buffer(), "joint1");
     EXPECT_EQ(lMap.GetSize(), static_cast<int>(lIDs.size()));
 }
+
+// Ids set without a lookup wait for the next one: whatever lookup comes next, and whenever,
+// finds what Take would have given, the last value set for an id in its one record, and the
+// records found before keep their place.
+TEST(EkzColladaIdMapTest, IdsSetWithoutALookupAreFoundAsIfTaken)
+{
+    EkzColladaIdMap<int> lSet;
+    EkzColladaIdMap<int> lTaken;
+    std::vector<std::string> lIDs;
+    for (int i = 0; i < 3000; ++i)
+        lIDs.push_back("n" + std::to_string(i % 1000));
+    lIDs.push_back("");
+    lIDs.push_back("");
+    int* lFirst = &lSet["n7"];
+    lTaken["n7"];
+    for (size_t i = 0; i < lIDs.size(); ++i)
+    {
+        EkzString lID = lIDs[i].c_str();
+        lSet.Set(lID, static_cast<int>(i) + 1);
+        EXPECT_STREQ(lID.Buffer(), "");
+        EkzString lCopy = lIDs[i].c_str();
+        lTaken.Take(lCopy) = static_cast<int>(i) + 1;
+        // Lookups of every kind among the sets: const ones write nothing, the others enter
+        // what waits.
+        const EkzString lProbe = lIDs[(i * 7) % (i + 1)].c_str();
+        const EkzColladaIdMap<int>& lConstSet = lSet;
+        const EkzColladaIdMap<int>& lConstTaken = lTaken;
+        ASSERT_NE(lConstSet.Find(lProbe), nullptr) << i;
+        EXPECT_EQ(lConstSet.Find(lProbe)->GetValue(), lConstTaken.Find(lProbe)->GetValue()) << i;
+        if (i % 500 == 0)
+        {
+            EXPECT_EQ(lSet.Find(lProbe)->GetValue(), lTaken.Find(lProbe)->GetValue()) << i;
+        }
+        if (i % 777 == 0)
+        {
+            const EkzString lAbsent = "absent" + EkzString(static_cast<int>(i));
+            EXPECT_EQ(lSet[lAbsent], 0) << i;
+            EXPECT_EQ(lTaken[lAbsent], 0) << i;
+        }
+    }
+    EXPECT_EQ(lSet.GetSize(), lTaken.GetSize());
+    for (const std::string& lID : lIDs)
+    {
+        const auto* lRecord = lSet.Find(lID.c_str());
+        ASSERT_NE(lRecord, nullptr) << lID;
+        EXPECT_EQ(lRecord->GetValue(), lTaken.Find(lID.c_str())->GetValue()) << lID;
+    }
+    // The record entered first is still the id's, holding the last value set.
+    EXPECT_EQ(&lSet.Find("n7")->GetValue(), lFirst);
+    EXPECT_EQ(*lFirst, 2008);
+    EXPECT_EQ(lSet.Find("n1000"), nullptr);
+    lSet.Clear();
+    EXPECT_TRUE(lSet.Empty());
+    EkzString lAgain = "n1";
+    lSet.Set(lAgain, 5);
+    EXPECT_FALSE(lSet.Empty());
+    EXPECT_EQ(static_cast<const EkzColladaIdMap<int>&>(lSet).Find("n1")->GetValue(), 5);
+    EXPECT_EQ(lSet.GetSize(), 1);
+    EXPECT_EQ(lSet.Find("n2"), nullptr);
+}

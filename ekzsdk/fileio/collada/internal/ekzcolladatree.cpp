@@ -29,16 +29,26 @@ const size_t kHeader = (sizeof(void*) + kAlignment - 1) / kAlignment * kAlignmen
 // No one area of an element is bigger: its sums cannot wrap.
 const size_t kMostArea = static_cast<size_t>(-1) / 8;
 
-// Whether the name is a transform element's; most names differ in their first letter.
+// Whether the name is a transform element's; told by the first letter for most names, as every
+// element pays it.
 bool IsTransformName(const xmlChar* pName)
 {
     const char* const lName = reinterpret_cast<const char*>(pName);
-    if (!lName)
+    switch (lName ? lName[0] : '\0')
+    {
+    case 't':
+        return std::strcmp(lName, "translate") == 0;
+    case 'r':
+        return std::strcmp(lName, "rotate") == 0;
+    case 's':
+        return std::strcmp(lName, "scale") == 0 || std::strcmp(lName, "skew") == 0;
+    case 'm':
+        return std::strcmp(lName, "matrix") == 0;
+    case 'p':
+        return std::strcmp(lName, "perspective") == 0;
+    default:
         return false;
-    for (const char* lTag : {"translate", "rotate", "scale", "matrix", "perspective", "skew"})
-        if (lName[0] == lTag[0] && std::strcmp(lName, lTag) == 0)
-            return true;
-    return false;
+    }
 }
 } // namespace
 

@@ -391,6 +391,7 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, std::vector<E
     // Skins of an earlier read are no business of this one, nor what it found of new nodes.
     mContext.mLegacyLinkSkins.clear();
     mContext.mSettledNodeClass = EkzClassId();
+    mContext.mSettledNodeValues.clear();
     if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Objects"))
         return !mContext.mProgress.mAbort;
     if (mContext.mFile->FieldReadBlockBegin())

@@ -154,13 +154,21 @@ bool EkzNodeRecord::ReadNew(EkzReadContext& pContext, EkzNode& pNode)
     // the record leave the properties the refresh reads alone, a refresh of a node of the class
     // found to need none changes nothing either.
     const EkzClassId lClass = pNode.GetRuntimeClassId();
-    if (lKnown && lClass.IsValid() && !pNode.IsPivotOrLimitProperty(lSet.data(), static_cast<int>(lSet.size())))
+    if (!lKnown || !lClass.IsValid())
     {
-        if (pContext.mSettledNodeClass == lClass)
-            return true;
-        if (pNode.PivotsAndLimitsFollowProperties())
+        pNode.UpdatePivotsAndLimitsFromProperties();
+        return true;
+    }
+    // The members' ids are their class's: records setting the same ids as the last settled one
+    // touch no pivot or limit either, and most records of a file set the same few.
+    if (pContext.mSettledNodeClass == lClass && lSet == pContext.mSettledNodeValues)
+        return true;
+    if (!pNode.IsPivotOrLimitProperty(lSet.data(), static_cast<int>(lSet.size())))
+    {
+        if (pContext.mSettledNodeClass == lClass || pNode.PivotsAndLimitsFollowProperties())
         {
             pContext.mSettledNodeClass = lClass;
+            pContext.mSettledNodeValues = lSet;
             return true;
         }
     }

@@ -236,6 +236,8 @@ public:
     // until one was).
     std::vector<int> mNodeValuesSet;
     EkzClassId mSettledNodeClass;
+    // The ids the last record found in step set, of a node of that class.
+    std::vector<int> mSettledNodeValues;
     // The property records' type names met in this read.
     EkzRecordTypeTable mRecordTypes;
 };

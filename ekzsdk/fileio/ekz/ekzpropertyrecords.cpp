@@ -332,9 +332,10 @@ void ReadVersion6Blob(EkzIO& pIO, EkzProperty& pProperty, EkzStatus& pStatus)
     SetAs(pProperty, eEkzBlob, lTarget.GetBlob());
 }
 
-void ReadValues(EkzIO& pIO, EkzProperty& pProperty, bool pUser, EkzStatus& pStatus, bool pVersion6)
+// pType is the property's value type.
+void ReadValues(EkzIO& pIO, EkzProperty& pProperty, EEkzType pType, bool pUser, EkzStatus& pStatus, bool pVersion6)
 {
-    const EEkzType lType = pProperty.GetPropertyDataType().GetType();
+    const EEkzType lType = pType;
     switch (lType)
     {
     case eEkzChar:
@@ -988,6 +989,25 @@ void EkzRecordTypeTable::KeepHead(EkzManager& pManager, bool pByteSwap, int pInd
     std::memcpy(lSlot.mName, pHead.mName, lNameLength + 1);
     lSlot.mDataType = pHead.mDataType;
     lSlot.mFlags = pHead.mFlags;
+    lSlot.mClass = nullptr;
+}
+
+bool EkzRecordTypeTable::FindMember(int pIndex, const EkzPropertyPage* pClass, int& pId, EEkzType& pType) const
+{
+    const HeadSlot& lSlot = mHeads[static_cast<unsigned int>(pIndex) % kHeads];
+    if (!pClass || lSlot.mClass != pClass)
+        return false;
+    pId = lSlot.mId;
+    pType = lSlot.mType;
+    return true;
+}
+
+void EkzRecordTypeTable::KeepMember(int pIndex, const EkzPropertyPage* pClass, int pId, EEkzType pType)
+{
+    HeadSlot& lSlot = mHeads[static_cast<unsigned int>(pIndex) % kHeads];
+    lSlot.mClass = pClass;
+    lSlot.mId = pId;
+    lSlot.mType = pType;
 }
 
 void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
@@ -1001,7 +1021,8 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
     EkzRecordTypeTable::Head lHead;
     // Copied on the stack: a record's texts need no block of their own.
     RecordText lNameText;
-    if (lStored && mTypes->FindHead(mManager, lSwap, pIndex, lHeadBytes, lHeadSize, lHead))
+    const bool lHeadFound = lStored && mTypes->FindHead(mManager, lSwap, pIndex, lHeadBytes, lHeadSize, lHead);
+    if (lHeadFound)
     {
         mIO.FieldSkipValues(kHeadValues);
     }
@@ -1023,11 +1044,31 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
     if (!lDataType.Valid() || !*lName)
         return;
 
-    EkzProperty lProperty = pObject.RootProperty.FindHierarchical(lName);
+    // A head found names what it named on the last object of the class: a property of the
+    // class, which the name finds before any of the object's own.
+    EkzPropertyPage* lPage = pObject.RootProperty.GetPropertyHandle().GetPage();
+    const EkzPropertyPage* lClass = lHeadFound && lPage ? lPage->GetInstanceOf() : nullptr;
+    EkzProperty lProperty;
+    EEkzType lType = eEkzUndefined;
+    int lMemberId = -1;
+    if (lClass && mTypes->FindMember(pIndex, lClass, lMemberId, lType))
+    {
+        const EkzPropertyHandle lMember(lPage, lMemberId);
+        if (std::strcmp(lMember.GetName(), lName) == 0)
+            lProperty = EkzProperty(lMember);
+    }
     if (!lProperty.IsValid())
-        lProperty = CreateRecordProperty(pObject, lDataType, EkzString(lName), false);
-    if (!lProperty.IsValid())
-        return;
+    {
+        lProperty = pObject.RootProperty.FindHierarchical(lName);
+        if (!lProperty.IsValid())
+            lProperty = CreateRecordProperty(pObject, lDataType, EkzString(lName), false);
+        if (!lProperty.IsValid())
+            return;
+        lType = lProperty.GetPropertyDataType().GetType();
+        const int lId = lProperty.GetPropertyHandle().GetId();
+        if (lClass && lProperty.GetPropertyHandle().GetPage() == lPage && lClass->GetPropertyEntry(lId))
+            mTypes->KeepMember(pIndex, lClass, lId, lType);
+    }
     if (mValuesRead)
         mValuesRead->push_back(lProperty.GetPropertyHandle().GetId());
 
@@ -1040,7 +1081,7 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
 
     if (lDataType == EkzEventDT || lDataType == EkzActionDT || lDataType == EkzCompoundDT)
         return;
-    ReadValues(mIO, lProperty, (lRead & Flags::eUserDefined) != 0, mStatus, false);
+    ReadValues(mIO, lProperty, lType, (lRead & Flags::eUserDefined) != 0, mStatus, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1137,7 +1178,8 @@ void Ekz6PropertyRecordReader::ReadRecord(EkzObject& pObject, EkzObject* pNodeAt
     }
     if (lDataType.Is(EkzEventDT) || lDataType.Is(EkzActionDT) || lDataType.Is(EkzCompoundDT))
         return;
-    ReadValues(mIO, lProperty, (lRead & Flags::eUserDefined) != 0, mStatus, true);
+    ReadValues(mIO, lProperty, lProperty.GetPropertyDataType().GetType(), (lRead & Flags::eUserDefined) != 0,
+               mStatus, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@ class EkzObject;
 class EkzProgress;
 class EkzProperty;
 class EkzPropertyEntry;
+class EkzPropertyPage;
 class EkzStatus;
 
 // The properties of a version-7 record: a "Properties70" block holding one "P" record per
@@ -109,6 +110,10 @@ public:
                   Head& pHead) const;
     void KeepHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes, size_t pSize,
                   const Head& pHead);
+    // The property of the class page pClass that the head at pIndex, found, named last: its id
+    // and value type. Keeping a new head forgets it.
+    bool FindMember(int pIndex, const EkzPropertyPage* pClass, int& pId, EEkzType& pType) const;
+    void KeepMember(int pIndex, const EkzPropertyPage* pClass, int pId, EEkzType pType);
 
 private:
     static const int kSlots = 32;
@@ -137,6 +142,9 @@ private:
         char mName[kHeadNameRoom];
         EkzDataType mDataType;
         int mFlags = 0;
+        const EkzPropertyPage* mClass = nullptr;
+        int mId = -1;
+        EEkzType mType = eEkzUndefined;
     };
     HeadSlot mHeads[kHeads];
 };

@@ -6,6 +6,9 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/scene/ekzdisplaylayer.h"
+#include "ekzsdk/scene/geometry/ekzmarker.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
 
 #include "fileio/ekz/memoryproject.h"
 #include "scene/scenetesthelpers.h"
@@ -731,6 +734,75 @@ TEST_F(EkzPropertyRecordsTest, RecordFlagsOverrideOnlyWhatDiffersFromTheInherite
                     << lFlag;
             }
             lNode->Destroy();
+        }
+    }
+}
+
+// Blocks of class members read through one table onto objects of several classes in turn read
+// as each alone does: a record whose head was met before names, on each object, the member of
+// that object's class, with that member's type, also where the class before had a member of
+// the same name of its own, or none.
+TEST_F(EkzPropertyRecordsTest, MembersReadThroughTheTableAreThoseOfEachObjectsClass)
+{
+    const auto lTexts = [](EkzObject& pObject)
+    {
+        std::vector<std::string> lProperties;
+        for (EkzProperty lProperty = pObject.RootProperty.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = pObject.RootProperty.GetNextDescendent(lProperty))
+        {
+            EkzString lText;
+            lProperty.Get(&lText, eEkzString);
+            // Properties a record made number after those made before, on any object.
+            const std::string lId =
+                lProperty.GetFlag(F::eImported) ? "made" : std::to_string(lProperty.GetPropertyHandle().GetId());
+            lProperties.push_back(std::string(lProperty.GetName().Buffer()) + "/" + lId + "/" +
+                                  lProperty.GetPropertyDataType().GetName() + "/" +
+                                  std::to_string(static_cast<int>(lProperty.GetFlags())) + "/" + lText.Buffer());
+        }
+        return lProperties;
+    };
+    const auto lMake = [this](int pKind) -> EkzObject*
+    {
+        switch (pKind)
+        {
+        case 0:
+            return EkzNull::Create(mScene, "null");
+        case 1:
+            return EkzMarker::Create(mScene, "marker");
+        default:
+            return EkzDisplayLayer::Create(mScene, "layer");
+        }
+    };
+    EkzNull* lSource = EkzNull::Create(mScene, "source");
+    lSource->Size.Set(12.5);
+    lSource->Color.Set(EkzDouble3(0.25, 0.5, 0.75));
+    const int kKinds[] = {0, 0, 1, 1, 0, 2, 2, 0, 1, 2, 0};
+    for (const Form& lForm : kForms)
+    {
+        SCOPED_TRACE(testing::Message() << "version " << lForm.mVersion << " binary " << lForm.mBinary);
+        Bytes lBytes = WriteBlock(*lSource, lForm, true);
+        EkzRecordTypeTable lTable;
+        for (size_t k = 0; k < std::size(kKinds); ++k)
+        {
+            EkzObject* lObjects[2] = {lMake(kKinds[k]), lMake(kKinds[k])};
+            for (int lShared = 0; lShared < 2; ++lShared)
+            {
+                Opened lRead(lBytes, lForm.mVersion);
+                ASSERT_TRUE(lRead.mOpened);
+                EkzPropertyRecordReader lReader(lRead.mIO, *mManager, mReadStatus);
+                if (lShared)
+                    lReader.SetTypeTable(&lTable);
+                lReader.ReadProperties(*lObjects[lShared]);
+            }
+            EXPECT_EQ(lTexts(*lObjects[1]), lTexts(*lObjects[0])) << "object " << k;
+            EkzDouble3 lColor;
+            ASSERT_TRUE(lObjects[1]->RootProperty.Find("Color").Get(&lColor, eEkzDouble3)) << "object " << k;
+            EXPECT_EQ(lColor, EkzDouble3(0.25, 0.5, 0.75)) << "object " << k;
+            double lSize = 0.0;
+            ASSERT_TRUE(lObjects[1]->RootProperty.Find("Size").Get(&lSize, eEkzDouble)) << "object " << k;
+            EXPECT_EQ(lSize, 12.5) << "object " << k;
+            lObjects[0]->Destroy();
+            lObjects[1]->Destroy();
         }
     }
 }

@@ -914,7 +914,21 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
     }
     const int lCount = mIO.FieldGetInstanceCount("P");
     {
-        EkzPropertyBatch lBatch(pObject.RootProperty);
+        // The first record that looks a name up opens the object's name index; records that
+        // find their member by its id need none. Closed here, also when a record throws.
+        struct CloseIndex
+        {
+            EkzPropertyRecordReader& mReader;
+            EkzObject& mObject;
+            ~CloseIndex()
+            {
+                if (mReader.mIndexOpen)
+                {
+                    mReader.mIndexOpen = false;
+                    mObject.RootProperty.EndCreateOrFindProperty();
+                }
+            }
+        } lClose{*this, pObject};
         for (int i = 0; i < lCount; ++i)
         {
             if (!mIO.FieldReadBegin("P", i))
@@ -1059,6 +1073,11 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
     }
     if (!lProperty.IsValid())
     {
+        if (!mIndexOpen)
+        {
+            pObject.RootProperty.BeginCreateOrFindProperty();
+            mIndexOpen = true;
+        }
         lProperty = pObject.RootProperty.FindHierarchical(lName);
         if (!lProperty.IsValid())
             lProperty = CreateRecordProperty(pObject, lDataType, EkzString(lName), false);

@@ -178,6 +178,8 @@ private:
     bool mProgressPaused;
     std::vector<int>* mValuesRead;
     EkzRecordTypeTable* mTypes = nullptr;
+    // Whether the block being read opened the object's name index.
+    bool mIndexOpen = false;
 };
 
 // Reads the property blocks of version-6 files: a "Properties60" (or "Properties70") block of

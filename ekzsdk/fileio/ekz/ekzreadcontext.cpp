@@ -256,8 +256,7 @@ EkzObject* EkzReadContext::CreateRuntimeObject(const EkzClassId& pBase, const Ek
 
 bool EkzReadContext::MergeAndReadProperties(EkzObject& pObject, std::vector<int>* pValuesSet)
 {
-    // One index of the object's properties serves the template and the record.
-    EkzPropertyBatch lBatch(pObject.RootProperty);
+    // The template and the record each open the object's name index when they look names up.
     if (pValuesSet)
         pValuesSet->clear();
     mTemplates.MergeWithTemplate(&pObject, pValuesSet);

@@ -1,6 +1,7 @@
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 
 #include "ekzsdk/core/ekzdatatypes.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/fileio/ekz/ekzbinarydata.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
@@ -741,7 +742,8 @@ TEST_F(EkzPropertyRecordsTest, RecordFlagsOverrideOnlyWhatDiffersFromTheInherite
 // Blocks of class members read through one table onto objects of several classes in turn read
 // as each alone does: a record whose head was met before names, on each object, the member of
 // that object's class, with that member's type, also where the class before had a member of
-// the same name of its own, or none.
+// the same name of its own, or none. With or without a user property among them, no block
+// leaves the object's name index open.
 TEST_F(EkzPropertyRecordsTest, MembersReadThroughTheTableAreThoseOfEachObjectsClass)
 {
     const auto lTexts = [](EkzObject& pObject)
@@ -776,11 +778,18 @@ TEST_F(EkzPropertyRecordsTest, MembersReadThroughTheTableAreThoseOfEachObjectsCl
     EkzNull* lSource = EkzNull::Create(mScene, "source");
     lSource->Size.Set(12.5);
     lSource->Color.Set(EkzDouble3(0.25, 0.5, 0.75));
+    EkzNull* lWithUser = EkzNull::Create(mScene, "with user");
+    lWithUser->Size.Set(12.5);
+    lWithUser->Color.Set(EkzDouble3(0.25, 0.5, 0.75));
+    const double lWeight = 3.0;
+    User(lWithUser, "Weight", EkzDoubleDT).Set(&lWeight, eEkzDouble);
     const int kKinds[] = {0, 0, 1, 1, 0, 2, 2, 0, 1, 2, 0};
     for (const Form& lForm : kForms)
+    for (EkzNull* lWritten : {lSource, lWithUser})
     {
-        SCOPED_TRACE(testing::Message() << "version " << lForm.mVersion << " binary " << lForm.mBinary);
-        Bytes lBytes = WriteBlock(*lSource, lForm, true);
+        SCOPED_TRACE(testing::Message() << "version " << lForm.mVersion << " binary " << lForm.mBinary << " "
+                                        << lWritten->GetName());
+        Bytes lBytes = WriteBlock(*lWritten, lForm, true);
         EkzRecordTypeTable lTable;
         for (size_t k = 0; k < std::size(kKinds); ++k)
         {
@@ -793,8 +802,11 @@ TEST_F(EkzPropertyRecordsTest, MembersReadThroughTheTableAreThoseOfEachObjectsCl
                 if (lShared)
                     lReader.SetTypeTable(&lTable);
                 lReader.ReadProperties(*lObjects[lShared]);
+                EXPECT_FALSE(lObjects[lShared]->RootProperty.GetPropertyHandle().GetPage()->IsNameIndexActive())
+                    << "object " << k;
             }
             EXPECT_EQ(lTexts(*lObjects[1]), lTexts(*lObjects[0])) << "object " << k;
+            EXPECT_EQ(lObjects[1]->RootProperty.Find("Weight").IsValid(), lWritten == lWithUser) << "object " << k;
             EkzDouble3 lColor;
             ASSERT_TRUE(lObjects[1]->RootProperty.Find("Color").Get(&lColor, eEkzDouble3)) << "object " << k;
             EXPECT_EQ(lColor, EkzDouble3(0.25, 0.5, 0.75)) << "object " << k;

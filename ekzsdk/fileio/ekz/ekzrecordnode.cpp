@@ -8,6 +8,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace
@@ -35,9 +36,44 @@ const struct
                       {EkzNode::eCullingOnCW, EkzFields::kCullingOnCW},
                       {EkzNode::eCullingOff, EkzFields::kCullingOff}};
 
-void ReadShading(EkzIO& pFile, EkzNode& pNode)
+// Which of the fields a record seldom holds the level may hold, its few fields' names looked
+// at once: a lookup of a name the level lacks costs as much as one that finds it.
+struct SeldomFields
 {
-    if (pFile.FieldGetInstanceCount(EkzFields::kHidden) > 0)
+    bool mHidden = false;
+    bool mPostTarget = false;
+    bool mUpTarget = false;
+};
+
+// Whether a lookup of pName may find the field named pField: letter case aside, an ASCII first
+// byte matches only the same letter; the names are compared whole as the lookup compares them.
+bool MayFind(const char* pField, const char* pName)
+{
+    const unsigned char lFirst = static_cast<unsigned char>(pField[0]);
+    if (lFirst < 0x80 && (lFirst | 0x20) != (static_cast<unsigned char>(pName[0]) | 0x20))
+        return false;
+    return strcasecmp(pField, pName) == 0;
+}
+
+SeldomFields FindSeldomFields(EkzIO& pFile)
+{
+    SeldomFields lFound;
+    const int lCount = pFile.FieldGetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        const char* lName = pFile.FieldGetName(i);
+        if (!lName)
+            continue;
+        lFound.mHidden = lFound.mHidden || MayFind(lName, EkzFields::kHidden);
+        lFound.mPostTarget = lFound.mPostTarget || MayFind(lName, EkzFields::kPostTargetRotation);
+        lFound.mUpTarget = lFound.mUpTarget || MayFind(lName, EkzFields::kUpTargetRotation);
+    }
+    return lFound;
+}
+
+void ReadShading(EkzIO& pFile, EkzNode& pNode, const SeldomFields& pSeldom)
+{
+    if (pSeldom.mHidden && pFile.FieldGetInstanceCount(EkzFields::kHidden) > 0)
         pFile.FieldReadB(EkzFields::kHidden, false);
     const char lLetter = pFile.FieldReadCH(EkzFields::kShading, 0);
     EkzNode::EShadingMode lMode = EkzNode::eHardShading;
@@ -111,12 +147,14 @@ bool SameBits(const EkzVector4& pLeft, const EkzVector4& pRight)
 }
 
 // Read only: the writer keeps the target rotations in the property block.
-void ReadTarget(EkzReadContext& pContext, EkzNode& pNode)
+void ReadTarget(EkzReadContext& pContext, EkzNode& pNode, const SeldomFields& pSeldom)
 {
     double lPost[3] = {0.0, 0.0, 0.0};
     double lUp[3] = {0.0, 0.0, 0.0};
-    pContext.Read3D(EkzFields::kPostTargetRotation, lPost);
-    pContext.Read3D(EkzFields::kUpTargetRotation, lUp);
+    if (pSeldom.mPostTarget)
+        pContext.Read3D(EkzFields::kPostTargetRotation, lPost);
+    if (pSeldom.mUpTarget)
+        pContext.Read3D(EkzFields::kUpTargetRotation, lUp);
     // A node holds no block for vectors it already has: most records hold none and leave them 0.
     const EkzVector4 lPostVector(lPost[0], lPost[1], lPost[2]);
     const EkzVector4 lUpVector(lUp[0], lUp[1], lUp[2]);
@@ -132,9 +170,10 @@ void EkzNodeRecord::ReadHead(EkzReadContext& pContext, EkzNode& pNode)
     EkzIO& lFile = pContext.File();
     if (lFile.FieldReadI(EkzFields::kVersion, 100) < kNodeVersion)
         pNode.mReadFromFile = true;
-    ReadShading(lFile, pNode);
+    const SeldomFields lSeldom = FindSeldomFields(lFile);
+    ReadShading(lFile, pNode, lSeldom);
     ReadCulling(lFile, pNode);
-    ReadTarget(pContext, pNode);
+    ReadTarget(pContext, pNode, lSeldom);
 }
 
 bool EkzNodeRecord::Read(EkzReadContext& pContext, EkzNode& pNode)

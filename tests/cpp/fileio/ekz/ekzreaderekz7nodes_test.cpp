@@ -169,6 +169,90 @@ TEST_F(EkzReaderEkz7NodesTest, NodeRecordsSetShadingCullingAndTheInheritMark)
     EXPECT_EQ(lOdd->mCullingType, EkzNode::eCullingOff);
 }
 
+// The target rotations a node record seldom holds are read wherever they stand among its
+// fields, spelled in any case, among few fields or many; a record without them leaves them 0.
+TEST_F(EkzReaderEkz7NodesTest, TargetRotationsAreReadWhereverAndHoweverTheyAreSpelled)
+{
+    struct Case
+    {
+        const char* mName;
+        const char* mPost;
+        const char* mUp;
+        // Fields written before the rotations, and after them.
+        int mBefore;
+        int mAfter;
+        bool mHidden;
+    };
+    const Case kCases[] = {
+        {"Plain", "PostTargetRotation", "UpTargetRotation", 0, 0, false},
+        {"Lower", "posttargetrotation", "uptargetrotation", 2, 1, true},
+        {"Upper", "POSTTARGETROTATION", "UPTARGETROTATION", 0, 3, false},
+        {"Many", "PostTargetRotation", "uPtArGeTrOtAtIoN", 9, 9, true},
+        {"UpOnly", nullptr, "UpTargetRotation", 12, 0, false},
+        {"PostOnly", "PostTargetRotation", nullptr, 0, 12, true},
+        {"Neither", nullptr, nullptr, 12, 12, true},
+    };
+    for (const bool lBinary : {true, false})
+    {
+        SCOPED_TRACE(lBinary ? "binary" : "ASCII");
+        const std::string lPath = mFolder.File(lBinary ? "targets.ekz" : "targets-ascii.ekz");
+        Write(
+            lPath,
+            [&](EkzIO& pIO)
+            {
+                Documents(pIO);
+                Definitions(pIO, {{"Model", static_cast<int>(std::size(kCases)), Body()}});
+                Block(pIO, "Objects",
+                      [&](EkzIO& pOut)
+                      {
+                          for (size_t c = 0; c < std::size(kCases); ++c)
+                          {
+                              const Case& lCase = kCases[c];
+                              const std::string lName = std::string("Model::") + lCase.mName;
+                              Object(pOut, "Model", 1 + static_cast<long long>(c), lName.c_str(), "Null",
+                                     [&](EkzIO& pBody)
+                                     {
+                                         const auto lPad = [&](int pCount, const char* pPrefix)
+                                         {
+                                             for (int i = 0; i < pCount; ++i)
+                                                 pBody.FieldWriteI((pPrefix + std::to_string(i)).c_str(), i);
+                                         };
+                                         lPad(lCase.mBefore, "Pad");
+                                         if (lCase.mHidden)
+                                             pBody.FieldWriteB("Hidden", true);
+                                         if (lCase.mPost)
+                                             D3(pBody, lCase.mPost, 1.0, 2.0, 3.0);
+                                         if (lCase.mUp)
+                                             D3(pBody, lCase.mUp, 4.0, 5.0, 6.0);
+                                         lPad(lCase.mAfter, "Tail");
+                                         pBody.FieldWriteCH("Shading", 'T');
+                                     });
+                          }
+                      });
+                Block(pIO, "Connections",
+                      [&](EkzIO& pOut)
+                      {
+                          for (size_t c = 0; c < std::size(kCases); ++c)
+                              OO(pOut, 1 + static_cast<long long>(c), 0);
+                      });
+            },
+            7700, lBinary);
+        EkzScene* lScene = EkzScene::Create(mManager, lBinary ? "binary" : "ascii");
+        ASSERT_TRUE(Import(lPath, lScene));
+        for (const Case& lCase : kCases)
+        {
+            SCOPED_TRACE(lCase.mName);
+            EkzObject* lObject = lScene->RootProperty.FindSrcObject(lCase.mName);
+            ASSERT_TRUE(lObject && lObject->Is<EkzNode>());
+            const EkzNode* lNode = static_cast<EkzNode*>(lObject);
+            EXPECT_EQ(lNode->GetPostTargetRotation(),
+                      lCase.mPost ? EkzVector4(1.0, 2.0, 3.0) : EkzVector4(0.0, 0.0, 0.0));
+            EXPECT_EQ(lNode->GetTargetUpVector(), lCase.mUp ? EkzVector4(4.0, 5.0, 6.0) : EkzVector4(0.0, 0.0, 0.0));
+            EXPECT_EQ(lNode->GetShadingMode(), EkzNode::eTextureShading);
+        }
+    }
+}
+
 TEST_F(EkzReaderEkz7NodesTest, CameraFieldsAndTheirDefaultsWinOverTheTemplate)
 {
     const std::string lPath = mFolder.File("camera.ekz");

@@ -132,3 +132,31 @@ TEST(EkzColladaIdMapTest, IdsSetWithoutALookupAreFoundAsIfTaken)
     EXPECT_EQ(lSet.GetSize(), 1);
     EXPECT_EQ(lSet.Find("n2"), nullptr);
 }
+
+// A record a const lookup finds for an id stays that id's record, holding the last value given
+// for it, whatever lookups come after, as the records found for ids entered at once do: once
+// alone, set again, and set over a record entered before.
+TEST(EkzColladaIdMapTest, ARecordFoundByAConstLookupStaysTheIdsRecordAfterLaterLookups)
+{
+    for (int lSets = 1; lSets <= 3; ++lSets)
+        for (const bool lEnteredBefore : {false, true})
+        {
+            EkzColladaIdMap<int> lMap;
+            if (lEnteredBefore)
+                lMap["a"] = 100;
+            for (int i = 1; i <= lSets; ++i)
+            {
+                EkzString lID = "a";
+                lMap.Set(lID, i);
+            }
+            const auto* lFound = static_cast<const EkzColladaIdMap<int>&>(lMap).Find("a");
+            ASSERT_NE(lFound, nullptr) << lSets << " " << lEnteredBefore;
+            EXPECT_EQ(lFound->GetValue(), lSets) << lSets << " " << lEnteredBefore;
+            // A lookup of another id, and one that enters it.
+            EXPECT_EQ(lMap.Find("b"), nullptr);
+            lMap["c"] = 7;
+            EXPECT_EQ(lFound->GetValue(), lSets) << lSets << " " << lEnteredBefore;
+            EXPECT_EQ(lMap.Find("a"), lFound) << lSets << " " << lEnteredBefore;
+            EXPECT_EQ(lMap.GetSize(), 2) << lSets << " " << lEnteredBefore;
+        }
+}

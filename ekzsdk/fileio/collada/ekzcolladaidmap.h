@@ -60,15 +60,9 @@ public:
         PlaceWaiting();
         return Find(pID.Buffer(), HashOf(pID.Buffer()));
     }
-    // Writes nothing: a record still waiting is found by a walk of the waiting ones, the last set
-    // first, and is the one found then.
-    const Record* Find(const EkzString& pID) const
-    {
-        for (size_t i = mRecords.size(); i > mPlaced; --i)
-            if (std::strcmp(mRecords[i - 1].mID.Buffer(), pID.Buffer()) == 0)
-                return &mRecords[i - 1];
-        return const_cast<EkzColladaIdMap*>(this)->Find(pID.Buffer(), HashOf(pID.Buffer()));
-    }
+    // Enters the waiting ids too: a record found while they wait could lose its id to an earlier
+    // one once they are entered. The map belongs to one read and is never shared.
+    const Record* Find(const EkzString& pID) const { return const_cast<EkzColladaIdMap*>(this)->Find(pID); }
     bool Empty() const { return mRecords.empty(); }
     // The number of ids.
     int GetSize()

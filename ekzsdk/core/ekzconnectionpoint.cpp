@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 // ---------------------------------------------------------------------------------------------
 // EkzConnectionPointFilter
@@ -898,6 +899,26 @@ int EkzConnectionPoint::FindDstIndexFromOwnerConnectIndex(EkzConnectionPoint* pO
 
 namespace
 {
+// A view the cache made for itself is a plain point that leaves its owner out of its hooks: it
+// grants every request and hears nothing, so a link that reaches it need not call them. Asked
+// just before each call would be made, as what a hook does may change any view.
+bool HasQuietHooks(const EkzConnectionPoint* pView)
+{
+    return (pView->GetFlags() & EkzConnectionPoint::eCacheOwned) && typeid(*pView) == typeid(EkzConnectionPoint);
+}
+
+bool TakesSrc(EkzConnectionPoint* pView, EkzConnectionPoint* pSrc, EkzConnection::EType pType)
+{
+    return HasQuietHooks(pView) ? pView->IsValidSrcConnection(pSrc, pType)
+                                : pView->RequestValidSrcConnection(pSrc, pType);
+}
+
+bool TakesDst(EkzConnectionPoint* pView, EkzConnectionPoint* pDst, EkzConnection::EType pType)
+{
+    return HasQuietHooks(pView) ? pView->IsValidDstConnection(pDst, pType)
+                                : pView->RequestValidDstConnection(pDst, pType);
+}
+
 // Removes the entry that InsertSrcAt / InsertDstAt just placed at pIndex (clamped to the end).
 void UndoInsertSrc(EkzConnectionPoint::ConnectionList& pList, int pIndex)
 {
@@ -1039,8 +1060,8 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
     lDstViews.Reset(pDst->GetSubConnectCount());
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
-        EkzConnectionPoint* lView = pDst->GetSubConnect(i);
-        if (lView->RequestValidSrcConnection(pSrc, pType))
+        EkzConnectionPoint* lView = pDst->mExtra->mSubConnectList.GetAt(i);
+        if (TakesSrc(lView, pSrc, pType))
             lDstViews[i] = lView->FindSrcIndexFromOwnerConnectIndex(pDst, lSrcIndex);
     }
     IndexTable lSrcViews;
@@ -1049,23 +1070,23 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
         lSrcViews.Reset(pSrc->GetSubConnectCount());
         for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
         {
-            EkzConnectionPoint* lView = pSrc->GetSubConnect(i);
-            if (lView->RequestValidDstConnection(pDst, pType))
+            EkzConnectionPoint* lView = pSrc->mExtra->mSubConnectList.GetAt(i);
+            if (TakesDst(lView, pDst, pType))
                 lSrcViews[i] = lView->FindDstIndexFromOwnerConnectIndex(pSrc, lDstIndex);
         }
     }
 
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
-        if (lDstViews[i] >= 0)
-            pDst->GetSubConnect(i)->ConnectNotify(eBeforeConnectSource, pDst->GetSubConnect(i), -1, pSrc,
-                                                  pType, nullptr);
+        EkzConnectionPoint* lView = pDst->mExtra->mSubConnectList.GetAt(i);
+        if (lDstViews[i] >= 0 && !HasQuietHooks(lView))
+            lView->ConnectNotify(eBeforeConnectSource, lView, -1, pSrc, pType, nullptr);
     }
     for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
     {
-        if (lSrcViews[i] >= 0)
-            pSrc->GetSubConnect(i)->ConnectNotify(eBeforeConnectDestination, pSrc->GetSubConnect(i), -1, pDst,
-                                                  pType, nullptr);
+        EkzConnectionPoint* lView = pSrc->mExtra->mSubConnectList.GetAt(i);
+        if (lSrcViews[i] >= 0 && !HasQuietHooks(lView))
+            lView->ConnectNotify(eBeforeConnectDestination, lView, -1, pDst, pType, nullptr);
     }
 
     // Out of memory half way, the link is taken back out of every list it already reached:
@@ -1086,13 +1107,13 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
         for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
         {
             if (lDstViews[i] >= 0)
-                pDst->GetSubConnect(i)->mConnectionList.InsertSrcAt(lDstViews[i], pSrc, pType);
+                pDst->mExtra->mSubConnectList.GetAt(i)->mConnectionList.InsertSrcAt(lDstViews[i], pSrc, pType);
             lDstViewsDone = i + 1;
         }
         for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
         {
             if (lSrcViews[i] >= 0)
-                pSrc->GetSubConnect(i)->mConnectionList.InsertDstAt(lSrcViews[i], pDst, pType);
+                pSrc->mExtra->mSubConnectList.GetAt(i)->mConnectionList.InsertDstAt(lSrcViews[i], pDst, pType);
             lSrcViewsDone = i + 1;
         }
         if (lOneWay)
@@ -1122,15 +1143,15 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
         pSrc->ConnectNotify(eAfterConnectDestination, pSrc, lDstIndex, pDst, pType, nullptr);
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
-        if (lDstViews[i] >= 0)
-            pDst->GetSubConnect(i)->ConnectNotify(eAfterConnectSource, pDst->GetSubConnect(i), lDstViews[i],
-                                                  pSrc, pType, nullptr);
+        EkzConnectionPoint* lView = pDst->mExtra->mSubConnectList.GetAt(i);
+        if (lDstViews[i] >= 0 && !HasQuietHooks(lView))
+            lView->ConnectNotify(eAfterConnectSource, lView, lDstViews[i], pSrc, pType, nullptr);
     }
     for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
     {
-        if (lSrcViews[i] >= 0)
-            pSrc->GetSubConnect(i)->ConnectNotify(eAfterConnectDestination, pSrc->GetSubConnect(i),
-                                                  lSrcViews[i], pDst, pType, nullptr);
+        EkzConnectionPoint* lView = pSrc->mExtra->mSubConnectList.GetAt(i);
+        if (lSrcViews[i] >= 0 && !HasQuietHooks(lView))
+            lView->ConnectNotify(eAfterConnectDestination, lView, lSrcViews[i], pDst, pType, nullptr);
     }
     return true;
 }

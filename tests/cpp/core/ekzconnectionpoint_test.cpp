@@ -725,6 +725,38 @@ TEST_F(ConnectionPoint, OnlyViewsOutsideTheCacheForwardHooksToTheirOwner)
     EXPECT_TRUE(mLog.empty());
 }
 
+// A link passes over the hooks of the cache's own plain views, whose answers are known; a view of
+// a kind of its own still hears the link and may refuse it, whatever its flags say.
+TEST_F(ConnectionPoint, AViewOfItsOwnKindFlaggedAsTheCachesStillHearsAndRefusesLinks)
+{
+    CP lD, lA, lB;
+    MemberFilter& lAll = Filter(1, {}, true);
+    MemberFilter& lAllToo = Filter(2, {}, true);
+    CP* lPlain = lD.SubConnectGetOrCreate(&lAll);
+    RecordingPoint lOwnKind(&mLog);
+    ASSERT_TRUE(lD.ConnectOwnedConnect(&lOwnKind));
+    lOwnKind.SetFilter(&lAllToo, CP::eSubConnectPoint);
+    lOwnKind.SetFlags(lOwnKind.GetFlags() | CP::eCacheOwned);
+    ASSERT_EQ(2, lD.GetSubConnectCount());
+
+    ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eUser));
+    const int lT = EkzConnection::eUser;
+    EXPECT_EQ((std::vector<Event>{{&lOwnKind, CP::eRequestSource, &lOwnKind, -1, &lA, lT},
+                                  {&lOwnKind, CP::eBeforeConnectSource, &lOwnKind, -1, &lA, lT},
+                                  {&lOwnKind, CP::eAfterConnectSource, &lOwnKind, 0, &lA, lT}}),
+              mLog);
+    lOwnKind.mRefuseRequests = true;
+    ASSERT_TRUE(lD.ConnectSrc(&lB, EkzConnection::eUser));
+    EXPECT_EQ((std::vector<CP*>{&lA, &lB}), Sources(lD));
+    EXPECT_EQ((std::vector<CP*>{&lA, &lB}), Sources(*lPlain));
+    EXPECT_EQ((std::vector<CP*>{&lA}), Sources(lOwnKind));
+
+    lOwnKind.mRefuseRequests = false;
+    lD.DisconnectAllSrc();
+    lD.SubConnectRemove(&lOwnKind);
+    lOwnKind.SetFilter(nullptr, CP::eSubConnectPoint);
+}
+
 TEST_F(ConnectionPoint, ClearingTheCacheDeletesOnlyItsOwnViewsAndLookupsRebuild)
 {
     CP lD, lA, lB;

@@ -899,24 +899,33 @@ int EkzConnectionPoint::FindDstIndexFromOwnerConnectIndex(EkzConnectionPoint* pO
 
 namespace
 {
-// A view the cache made for itself is a plain point that leaves its owner out of its hooks: it
-// grants every request and hears nothing, so a link that reaches it need not call them. Asked
-// just before each call would be made, as what a hook does may change any view.
-bool HasQuietHooks(const EkzConnectionPoint* pView)
+// A plain point grants every request and does nothing with a notice unless it forwards them to an
+// owner, which a view the cache made for itself never does: a link need not call such hooks. Asked
+// just before each call would be made, as what a hook does may change any point. A type told
+// apart from the plain one by its type's record alone is asked, as any other.
+bool HasQuietHooks(const EkzConnectionPoint* pPoint)
 {
-    return (pView->GetFlags() & EkzConnectionPoint::eCacheOwned) && typeid(*pView) == typeid(EkzConnectionPoint);
+    return &typeid(*pPoint) == &typeid(EkzConnectionPoint) &&
+           ((pPoint->GetFlags() & EkzConnectionPoint::eCacheOwned) || !pPoint->GetOwner());
 }
 
-bool TakesSrc(EkzConnectionPoint* pView, EkzConnectionPoint* pSrc, EkzConnection::EType pType)
+bool TakesSrc(EkzConnectionPoint* pPoint, EkzConnectionPoint* pSrc, EkzConnection::EType pType)
 {
-    return HasQuietHooks(pView) ? pView->IsValidSrcConnection(pSrc, pType)
-                                : pView->RequestValidSrcConnection(pSrc, pType);
+    return HasQuietHooks(pPoint) ? pPoint->IsValidSrcConnection(pSrc, pType)
+                                 : pPoint->RequestValidSrcConnection(pSrc, pType);
 }
 
-bool TakesDst(EkzConnectionPoint* pView, EkzConnectionPoint* pDst, EkzConnection::EType pType)
+bool TakesDst(EkzConnectionPoint* pPoint, EkzConnectionPoint* pDst, EkzConnection::EType pType)
 {
-    return HasQuietHooks(pView) ? pView->IsValidDstConnection(pDst, pType)
-                                : pView->RequestValidDstConnection(pDst, pType);
+    return HasQuietHooks(pPoint) ? pPoint->IsValidDstConnection(pDst, pType)
+                                 : pPoint->RequestValidDstConnection(pDst, pType);
+}
+
+void Tell(EkzConnectionPoint* pPoint, EkzConnectionPoint::EEvent pAction, int pIndex, EkzConnectionPoint* pConnect,
+          EkzConnection::EType pType)
+{
+    if (!HasQuietHooks(pPoint))
+        pPoint->ConnectNotify(pAction, pPoint, pIndex, pConnect, pType, nullptr);
 }
 
 // Removes the entry that InsertSrcAt / InsertDstAt just placed at pIndex (clamped to the end).
@@ -979,9 +988,9 @@ bool EkzConnectionPoint::UserConnectBefore(EkzConnectionPoint* pSrc, EkzConnecti
         EkzConnectionPoint* lDstOwner = (pDst && pDst->IsSubConnectPoint()) ? pDst->GetOwner() : nullptr;
         if (!pSrc || !pDst || pSrc == pDst)
             return false;
-        if (!pDst->RequestValidSrcConnection(pSrc, pType))
+        if (!TakesSrc(pDst, pSrc, pType))
             return false;
-        if (!lOneWay && !pSrc->RequestValidDstConnection(pDst, pType))
+        if (!lOneWay && !TakesDst(pSrc, pDst, pType))
             return false;
         if (!lSrcOwner && !lDstOwner)
             return InternalConnectBefore(pSrc, pSrcBefore, pDst, pDstBefore, pType);
@@ -1011,7 +1020,7 @@ bool EkzConnectionPoint::LinkWithoutViews(EkzConnectionPoint* pSrc, int pSrcInde
             UndoInsertSrc(pDst->mConnectionList, pSrcIndex);
             throw;
         }
-        pDst->ConnectNotify(eAfterConnectSource, pDst, pSrcIndex, pSrc, pType, nullptr);
+        Tell(pDst, eAfterConnectSource, pSrcIndex, pSrc, pType);
         return true;
     }
     try
@@ -1023,8 +1032,8 @@ bool EkzConnectionPoint::LinkWithoutViews(EkzConnectionPoint* pSrc, int pSrcInde
         UndoInsertSrc(pDst->mConnectionList, pSrcIndex);
         throw;
     }
-    pDst->ConnectNotify(eAfterConnectSource, pDst, pSrcIndex, pSrc, pType, nullptr);
-    pSrc->ConnectNotify(eAfterConnectDestination, pSrc, pDstIndex, pDst, pType, nullptr);
+    Tell(pDst, eAfterConnectSource, pSrcIndex, pSrc, pType);
+    Tell(pSrc, eAfterConnectDestination, pDstIndex, pDst, pType);
     return true;
 }
 
@@ -1036,9 +1045,9 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
         return false;
     const bool lOneWay = (pType & EkzConnection::eUnidirectional) != 0;
 
-    pDst->ConnectNotify(eBeforeConnectSource, pDst, -1, pSrc, pType, nullptr);
+    Tell(pDst, eBeforeConnectSource, -1, pSrc, pType);
     if (!lOneWay)
-        pSrc->ConnectNotify(eBeforeConnectDestination, pSrc, -1, pDst, pType, nullptr);
+        Tell(pSrc, eBeforeConnectDestination, -1, pDst, pType);
 
     int lSrcIndex = pDstBefore ? pDst->FindSrc(pDstBefore) : -1;
     if (lSrcIndex < 0)
@@ -1079,14 +1088,14 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
         EkzConnectionPoint* lView = pDst->mExtra->mSubConnectList.GetAt(i);
-        if (lDstViews[i] >= 0 && !HasQuietHooks(lView))
-            lView->ConnectNotify(eBeforeConnectSource, lView, -1, pSrc, pType, nullptr);
+        if (lDstViews[i] >= 0)
+            Tell(lView, eBeforeConnectSource, -1, pSrc, pType);
     }
     for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
     {
         EkzConnectionPoint* lView = pSrc->mExtra->mSubConnectList.GetAt(i);
-        if (lSrcViews[i] >= 0 && !HasQuietHooks(lView))
-            lView->ConnectNotify(eBeforeConnectDestination, lView, -1, pDst, pType, nullptr);
+        if (lSrcViews[i] >= 0)
+            Tell(lView, eBeforeConnectDestination, -1, pDst, pType);
     }
 
     // Out of memory half way, the link is taken back out of every list it already reached:
@@ -1138,20 +1147,20 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
         throw;
     }
 
-    pDst->ConnectNotify(eAfterConnectSource, pDst, lSrcIndex, pSrc, pType, nullptr);
+    Tell(pDst, eAfterConnectSource, lSrcIndex, pSrc, pType);
     if (!lOneWay)
-        pSrc->ConnectNotify(eAfterConnectDestination, pSrc, lDstIndex, pDst, pType, nullptr);
+        Tell(pSrc, eAfterConnectDestination, lDstIndex, pDst, pType);
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
         EkzConnectionPoint* lView = pDst->mExtra->mSubConnectList.GetAt(i);
-        if (lDstViews[i] >= 0 && !HasQuietHooks(lView))
-            lView->ConnectNotify(eAfterConnectSource, lView, lDstViews[i], pSrc, pType, nullptr);
+        if (lDstViews[i] >= 0)
+            Tell(lView, eAfterConnectSource, lDstViews[i], pSrc, pType);
     }
     for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
     {
         EkzConnectionPoint* lView = pSrc->mExtra->mSubConnectList.GetAt(i);
-        if (lSrcViews[i] >= 0 && !HasQuietHooks(lView))
-            lView->ConnectNotify(eAfterConnectDestination, lView, lSrcViews[i], pDst, pType, nullptr);
+        if (lSrcViews[i] >= 0)
+            Tell(lView, eAfterConnectDestination, lSrcViews[i], pDst, pType);
     }
     return true;
 }

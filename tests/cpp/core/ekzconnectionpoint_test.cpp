@@ -757,6 +757,41 @@ TEST_F(ConnectionPoint, AViewOfItsOwnKindFlaggedAsTheCachesStillHearsAndRefusesL
     lOwnKind.SetFilter(nullptr, CP::eSubConnectPoint);
 }
 
+// A plain view made by hand forwards a link's hooks to its owner, whose refusal keeps the link out
+// of the view only.
+TEST_F(ConnectionPoint, APlainViewMadeByHandPassesALinksHooksToItsOwner)
+{
+    RecordingPoint lD(&mLog);
+    CP lA, lB;
+    MemberFilter& lAll = Filter(1, {}, true);
+    CP lHandMade;
+    ASSERT_TRUE(lD.ConnectOwnedConnect(&lHandMade));
+    lHandMade.SetFilter(&lAll, CP::eSubConnectPoint);
+    mLog.clear();
+
+    ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eUser));
+    const int lT = EkzConnection::eUser;
+    EXPECT_EQ((std::vector<Event>{{&lD, CP::eRequestSource, &lD, -1, &lA, lT},
+                                  {&lD, CP::eBeforeConnectSource, &lD, -1, &lA, lT},
+                                  {&lD, CP::eRequestSource, &lHandMade, -1, &lA, lT},
+                                  {&lD, CP::eBeforeConnectSource, &lHandMade, -1, &lA, lT},
+                                  {&lD, CP::eAfterConnectSource, &lD, 0, &lA, lT},
+                                  {&lD, CP::eAfterConnectSource, &lHandMade, 0, &lA, lT}}),
+              mLog);
+    // The owner refuses what it is asked through the view: only its own request is granted.
+    lD.mOnNotify = [&lD, &lHandMade](int pAction, CP* pThis, CP*)
+    { lD.mRefuseRequests = pAction == CP::eRequestSource && pThis == &lHandMade; };
+    ASSERT_TRUE(lD.ConnectSrc(&lB, EkzConnection::eUser));
+    lD.mOnNotify = nullptr;
+    lD.mRefuseRequests = false;
+    EXPECT_EQ((std::vector<CP*>{&lA, &lB}), Sources(lD));
+    EXPECT_EQ((std::vector<CP*>{&lA}), Sources(lHandMade));
+
+    lD.DisconnectAllSrc();
+    lD.SubConnectRemove(&lHandMade);
+    lHandMade.SetFilter(nullptr, CP::eSubConnectPoint);
+}
+
 TEST_F(ConnectionPoint, ClearingTheCacheDeletesOnlyItsOwnViewsAndLookupsRebuild)
 {
     CP lD, lA, lB;

@@ -1209,21 +1209,19 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
     }
 
     if (lSrcIndex != -1)
-        pDst->ConnectNotify(eBeforeDisconnectSource, pDst, lSrcIndex, pSrc, EkzConnection::eNone, nullptr);
+        Tell(pDst, eBeforeDisconnectSource, lSrcIndex, pSrc, EkzConnection::eNone);
     if (lDstIndex != -1)
-        pSrc->ConnectNotify(eBeforeDisconnectDestination, pSrc, lDstIndex, pDst, EkzConnection::eNone,
-                            nullptr);
+        Tell(pSrc, eBeforeDisconnectDestination, lDstIndex, pDst, EkzConnection::eNone);
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
         if (lDstViews[i] >= 0)
-            pDst->GetSubConnect(i)->ConnectNotify(eBeforeDisconnectSource, pDst->GetSubConnect(i), -1, pSrc,
-                                                  EkzConnection::eNone, nullptr);
+            Tell(pDst->mExtra->mSubConnectList.GetAt(i), eBeforeDisconnectSource, -1, pSrc, EkzConnection::eNone);
     }
     for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
     {
         if (lSrcViews[i] >= 0)
-            pSrc->GetSubConnect(i)->ConnectNotify(eBeforeDisconnectDestination, pSrc->GetSubConnect(i), -1,
-                                                  pDst, EkzConnection::eNone, nullptr);
+            Tell(pSrc->mExtra->mSubConnectList.GetAt(i), eBeforeDisconnectDestination, -1, pDst,
+                 EkzConnection::eNone);
     }
 
     // The hooks above may have edited the lists: remove what is really there now, never the entry
@@ -1259,21 +1257,20 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
     }
 
     if (lSrcIndex != -1)
-        pDst->ConnectNotify(eAfterDisconnectSource, pDst, lSrcIndex, pSrc, EkzConnection::eNone, nullptr);
+        Tell(pDst, eAfterDisconnectSource, lSrcIndex, pSrc, EkzConnection::eNone);
     if (lDstIndex != -1)
-        pSrc->ConnectNotify(eAfterDisconnectDestination, pSrc, lDstIndex, pDst, EkzConnection::eNone,
-                            nullptr);
+        Tell(pSrc, eAfterDisconnectDestination, lDstIndex, pDst, EkzConnection::eNone);
     for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
     {
         if (lDstViews[i] != -1)
-            pDst->GetSubConnect(i)->ConnectNotify(eAfterDisconnectSource, pDst->GetSubConnect(i),
-                                                  lDstViews[i], pSrc, EkzConnection::eNone, nullptr);
+            Tell(pDst->mExtra->mSubConnectList.GetAt(i), eAfterDisconnectSource, lDstViews[i], pSrc,
+                 EkzConnection::eNone);
     }
     for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
     {
         if (lSrcViews[i] != -1)
-            pSrc->GetSubConnect(i)->ConnectNotify(eAfterDisconnectDestination, pSrc->GetSubConnect(i),
-                                                  lSrcViews[i], pDst, EkzConnection::eNone, nullptr);
+            Tell(pSrc->mExtra->mSubConnectList.GetAt(i), eAfterDisconnectDestination, lSrcViews[i], pDst,
+                 EkzConnection::eNone);
     }
 
     if (pSrc->IsInReplace(pDst, pSrc))

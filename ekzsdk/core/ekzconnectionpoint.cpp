@@ -901,8 +901,9 @@ namespace
 {
 // A plain point grants every request and does nothing with a notice unless it forwards them to an
 // owner, which a view the cache made for itself never does: a link need not call such hooks. Asked
-// just before each call would be made, as what a hook does may change any point. A type told
-// apart from the plain one by its type's record alone is asked, as any other.
+// just before each call would be made, as what a hook does may change any point. The plain type is
+// known by the address of its type record; where another copy of that record is met, the hooks
+// are simply called.
 bool HasQuietHooks(const EkzConnectionPoint* pPoint)
 {
     return &typeid(*pPoint) == &typeid(EkzConnectionPoint) &&

@@ -792,6 +792,55 @@ TEST_F(ConnectionPoint, APlainViewMadeByHandPassesALinksHooksToItsOwner)
     lHandMade.SetFilter(nullptr, CP::eSubConnectPoint);
 }
 
+namespace
+{
+// Accepts every link, first running what it is given: a filter may act while it is asked.
+class ActingFilter : public EkzConnectionPointFilter
+{
+public:
+    EkzInt GetUniqueId() const override { return 0x53; }
+    bool IsValid(CP*) const override
+    {
+        if (mAct)
+            mAct();
+        return true;
+    }
+    std::function<void()> mAct;
+};
+} // namespace
+
+// A point whose filter gives it an owner while it is asked about a link passes the link's request
+// on to that owner, whose refusal stops the link, on either side of the link.
+TEST_F(ConnectionPoint, AnOwnerGivenWhileAPointsFilterIsAskedHearsTheRequestAndMayRefuseIt)
+{
+    for (const bool lAskedAsDestination : {true, false})
+    {
+        SCOPED_TRACE(lAskedAsDestination ? "asked as the destination" : "asked as the source");
+        mLog.clear();
+        ActingFilter lFilter;
+        RecordingPoint lOwner(&mLog);
+        lOwner.mRefuseRequests = true;
+        CP lOther;
+        CP lPoint;
+        lPoint.SetFilter(&lFilter, CP::eOrdinaryPoint);
+        lFilter.mAct = [&lOwner, &lPoint] { lOwner.ConnectOwnedConnect(&lPoint); };
+
+        const bool lLinked = lAskedAsDestination ? lPoint.ConnectSrc(&lOther, EkzConnection::eUser)
+                                                 : lPoint.ConnectDst(&lOther, EkzConnection::eUser);
+        lFilter.mAct = nullptr;
+        EXPECT_FALSE(lLinked);
+        EXPECT_EQ(&lOwner, lPoint.GetOwner());
+        const int lCode = lAskedAsDestination ? CP::eRequestSource : CP::eRequestDestination;
+        EXPECT_EQ((std::vector<Event>{{&lOwner, lCode, &lPoint, -1, &lOther, EkzConnection::eUser}}), mLog);
+        EXPECT_EQ(0, lPoint.GetSrcCount() + lPoint.GetDstCount());
+        EXPECT_EQ(0, lOther.GetSrcCount() + lOther.GetDstCount());
+
+        lPoint.DisconnectAllSrc();
+        lPoint.DisconnectAllDst();
+        lPoint.SetFilter(nullptr, CP::eOrdinaryPoint);
+    }
+}
+
 TEST_F(ConnectionPoint, ClearingTheCacheDeletesOnlyItsOwnViewsAndLookupsRebuild)
 {
     CP lD, lA, lB;

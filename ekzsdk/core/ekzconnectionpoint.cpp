@@ -910,16 +910,21 @@ bool HasQuietHooks(const EkzConnectionPoint* pPoint)
            ((pPoint->GetFlags() & EkzConnectionPoint::eCacheOwned) || !pPoint->GetOwner());
 }
 
+// The filter is asked first, as it may give the point an owner who must hear the request.
 bool TakesSrc(EkzConnectionPoint* pPoint, EkzConnectionPoint* pSrc, EkzConnection::EType pType)
 {
-    return HasQuietHooks(pPoint) ? pPoint->IsValidSrcConnection(pSrc, pType)
-                                 : pPoint->RequestValidSrcConnection(pSrc, pType);
+    if (!pPoint->IsValidSrcConnection(pSrc, pType))
+        return false;
+    return HasQuietHooks(pPoint) ||
+           pPoint->ConnectNotify(EkzConnectionPoint::eRequestSource, pPoint, -1, pSrc, pType, nullptr);
 }
 
 bool TakesDst(EkzConnectionPoint* pPoint, EkzConnectionPoint* pDst, EkzConnection::EType pType)
 {
-    return HasQuietHooks(pPoint) ? pPoint->IsValidDstConnection(pDst, pType)
-                                 : pPoint->RequestValidDstConnection(pDst, pType);
+    if (!pPoint->IsValidDstConnection(pDst, pType))
+        return false;
+    return HasQuietHooks(pPoint) ||
+           pPoint->ConnectNotify(EkzConnectionPoint::eRequestDestination, pPoint, -1, pDst, pType, nullptr);
 }
 
 void Tell(EkzConnectionPoint* pPoint, EkzConnectionPoint::EEvent pAction, int pIndex, EkzConnectionPoint* pConnect,

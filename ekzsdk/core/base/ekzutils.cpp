@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 char gSystemTempPath[260] = {0};
 
@@ -16,6 +17,13 @@ namespace
 {
 const size_t kTempPathSize = sizeof(gSystemTempPath);
 const size_t kMaxWorkPath = 1047;
+
+// A text the system layer gave: freed also when copying it out runs out of memory.
+struct OsTextFree
+{
+    void operator()(char* pText) const { EkzFree(pText); }
+};
+using OsText = std::unique_ptr<char, OsTextFree>;
 
 bool IsSeparator(char pChar)
 {
@@ -194,10 +202,8 @@ bool NamesEqualNoCase(const char* pLeft, const Span& pLeftName, const char* pRig
 
 EkzString EkzGetEnv(const char* pName)
 {
-    char* lValue = EkzOsGetEnv(pName);
-    EkzString lResult(lValue);
-    EkzFree(lValue);
-    return lResult;
+    const OsText lValue(EkzOsGetEnv(pName));
+    return EkzString(lValue.get());
 }
 
 EkzString EkzGetSystemTempPath()
@@ -230,11 +236,10 @@ bool EkzSetSystemTempPath(const char* pPath)
 
 EkzString EkzGetCurrentWorkPath()
 {
-    char* lPath = EkzOsGetWorkFolder();
+    const OsText lPath(EkzOsGetWorkFolder());
     EkzString lResult;
-    if (lPath && std::strlen(lPath) <= kMaxWorkPath)
-        lResult = lPath;
-    EkzFree(lPath);
+    if (lPath && std::strlen(lPath.get()) <= kMaxWorkPath)
+        lResult = lPath.get();
     return lResult;
 }
 
@@ -245,17 +250,16 @@ int EkzSetCurrentWorkPath(const char* pPath)
 
 EkzString EkzGetApplicationDirectory()
 {
-    char* lPath = EkzOsGetExecutablePath();
+    const OsText lPath(EkzOsGetExecutablePath());
     if (!lPath)
         return EkzString();
 #if defined(__APPLE__)
-    EkzString lResult(lPath);
+    EkzString lResult(lPath.get());
     if (lResult.IsEmpty() || lResult[static_cast<int>(lResult.GetLen() - 1)] != '/')
         lResult += '/';
 #else
-    EkzString lResult = EkzPathUtils::GetFolderName(lPath);
+    EkzString lResult = EkzPathUtils::GetFolderName(lPath.get());
 #endif
-    EkzFree(lPath);
     return lResult;
 }
 

@@ -109,12 +109,19 @@ EkzIO::EkzIO(BinaryType pBinaryType, EkzStatus& pStatus)
       mWriteValueCounter(0), mBinaryEncoder(nullptr), mASCIIEncoder(nullptr), mEncoder(nullptr)
 {
     mStatus.Clear();
-    mImpl = EkzIOInternalImpl::Create(mBinaryType);
-    mImpl->SetStatus(&mStatus);
-    mBinaryEncoder = EkzNew<EkzIOBinaryEncoder>(*mImpl, mStatus);
-    mASCIIEncoder = EkzNew<EkzIOASCIIEncoder>(*mImpl, mStatus);
+    // A constructor that throws runs no destructor: what it made so far is freed here.
+    EkzAutoDeletePtr<EkzIOInternalImpl> lImpl(EkzIOInternalImpl::Create(mBinaryType));
+    lImpl->SetStatus(&mStatus);
+    EkzAutoDeletePtr<EkzIOBinaryEncoder> lBinaryEncoder(EkzNew<EkzIOBinaryEncoder>(*lImpl, mStatus));
+    EkzAutoDeletePtr<EkzIOASCIIEncoder> lASCIIEncoder(EkzNew<EkzIOASCIIEncoder>(*lImpl, mStatus));
+    mImpl = lImpl.Get();
+    mBinaryEncoder = lBinaryEncoder.Get();
+    mASCIIEncoder = lASCIIEncoder.Get();
     mEncoder = mASCIIEncoder;
     ProjectClear();
+    lASCIIEncoder.Release();
+    lBinaryEncoder.Release();
+    lImpl.Release();
 }
 
 EkzIO::~EkzIO()
@@ -761,17 +768,14 @@ bool EkzIO::ProjectOpenSection(int pSection)
 
 bool EkzIO::ParseSectionLevel(EkzInt64 pStart)
 {
-    EkzIOFieldList* lList =
-        EkzNew<EkzIOFieldList>(GetTopStream(), pStart, true, IsByteSwapped(), mBinaryType);
+    EkzAutoDeletePtr<EkzIOFieldList> lList(
+        EkzNew<EkzIOFieldList>(GetTopStream(), pStart, true, IsByteSwapped(), mBinaryType));
     if (!lList->Parse())
-    {
-        EkzDelete(lList);
         return false;
-    }
     // The section owns the list from here on, also when the envelope's check refuses it.
-    mSectionFieldList = lList;
+    mSectionFieldList = lList.Release();
     // The footer's check is read from where the level ends.
-    GetTopStream()->Seek(lList->GetEndPosition());
+    GetTopStream()->Seek(mSectionFieldList->GetEndPosition());
     return true;
 }
 

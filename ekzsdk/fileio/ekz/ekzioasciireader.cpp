@@ -5,12 +5,10 @@
 
 bool EkzIO::ASCIIParseSectionLevel(EkzInt64 pStart)
 {
-    EkzIOFieldList* lList = EkzNew<EkzIOFieldList>(GetTopStream(), pStart, false, false, mBinaryType);
+    EkzAutoDeletePtr<EkzIOFieldList> lList(
+        EkzNew<EkzIOFieldList>(GetTopStream(), pStart, false, false, mBinaryType));
     if (!lList->Parse())
-    {
-        EkzDelete(lList);
         return false;
-    }
-    mSectionFieldList = lList;
+    mSectionFieldList = lList.Release();
     return true;
 }

@@ -12,6 +12,14 @@
 namespace
 {
 const char* const kHeaderExtension = "EKZHeaderExtension";
+
+// Puts the outer read level back however the header's read ends, a throw among the ways.
+struct ReadLevelRestore
+{
+    EkzIOFieldList*& mLevel;
+    EkzIOFieldList* mOuter;
+    ~ReadLevelRestore() { mLevel = mOuter; }
+};
 } // namespace
 
 bool EkzIO::ProjectWriteExtendedHeader(EkzIOFileHeaderInfo* pFileHeaderInfo)
@@ -93,27 +101,22 @@ bool EkzIO::ProjectReadExtendedHeader(EkzInt64& pEndOfHeaderPosition, EkzIOFileH
 {
     if (!GetTopStream() || !GetTopStream()->IsOpen())
         return true;
-    EkzIOFieldList* lList = EkzNew<EkzIOFieldList>(GetTopStream(), GetTopStream()->Tell(), IsBinary(),
-                                                   IsByteSwapped(), mBinaryType);
+    EkzAutoDeletePtr<EkzIOFieldList> lList(EkzNew<EkzIOFieldList>(GetTopStream(), GetTopStream()->Tell(),
+                                                                  IsBinary(), IsByteSwapped(), mBinaryType));
     // Without the block as first field nothing is read: the file header's version holds.
     if (!lList->SetPositionToFirstBlock(kHeaderExtension, pEndOfHeaderPosition))
-    {
-        EkzDelete(lList);
         return true;
-    }
     if (!lList->Parse())
     {
         // A text header cut short is as if absent, as in a binary file: the cut shows when the
         // body is read.
-        const bool lCutShort = !IsBinary() && lList->IsCutShort();
-        EkzDelete(lList);
-        if (lCutShort)
+        if (!IsBinary() && lList->IsCutShort())
             return true;
         mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
         return false;
     }
-    EkzIOFieldList* lOuterLevel = mCurrentReadLevel;
-    mCurrentReadLevel = lList;
+    const ReadLevelRestore lRestore{mCurrentReadLevel, mCurrentReadLevel};
+    mCurrentReadLevel = lList.Get();
 
     bool lResult = true;
     const int lLayout = FieldReadI("EKZHeaderVersion", 0);
@@ -189,8 +192,5 @@ bool EkzIO::ProjectReadExtendedHeader(EkzInt64& pEndOfHeaderPosition, EkzIOFileH
     }
     if (lInfo && lResult)
         lResult = lInfo->ReadExtendedHeaderInformation(this);
-
-    mCurrentReadLevel = lOuterLevel;
-    EkzDelete(lList);
     return lResult;
 }

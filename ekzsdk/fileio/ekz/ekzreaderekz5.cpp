@@ -40,8 +40,11 @@ EkzReaderEkz5::EkzReaderEkz5(EkzManager& pManager, EkzImporter& pImporter, int p
     : EkzReader(pManager, pID, pStatus), mImporter(pImporter), mContext(nullptr), mSceneInfo(nullptr),
       mEmbeddedFileCallback(nullptr)
 {
-    mContext = EkzNew<EkzReadContext>(pManager, *this, pStatus);
+    // A constructor that throws runs no destructor: the context is freed here.
+    EkzAutoDeletePtr<EkzReadContext> lContext(EkzNew<EkzReadContext>(pManager, *this, pStatus));
+    mContext = lContext.Get();
     SetIOSettings(mImporter.GetIOSettings());
+    lContext.Release();
 }
 
 EkzReaderEkz5::~EkzReaderEkz5()
@@ -237,9 +240,7 @@ bool EkzReaderEkz5::GetReadOptions(bool pParseFileAsNeeded)
 
 bool EkzReaderEkz5::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
 {
-    EkzIO* lOwn = mContext->mFile;
-    if (pEkzObject)
-        mContext->mFile = pEkzObject;
+    const EkzReadFileLoan lLoan(*mContext, pEkzObject);
     if (!mContext->mFile)
     {
         GetStatus().SetCode(EkzStatus::eFailure, "File not opened");
@@ -270,7 +271,6 @@ bool EkzReaderEkz5::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
     {
         ReadOptionsInMainSection();
     }
-    mContext->mFile = lOwn;
     return lResult;
 }
 

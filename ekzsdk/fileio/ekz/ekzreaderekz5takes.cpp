@@ -31,6 +31,13 @@ namespace
 typedef EkzAnimUtilities::CurveNodeIntfce LegacyNode;
 typedef EkzAnimUtilities::CurveIntfce LegacyCurve;
 
+// The scratch node an object's channels are read into: destroyed however the read ends.
+struct ScratchNode
+{
+    LegacyNode mNode;
+    ~ScratchNode() { EkzAnimUtilities::DestroyCurveNode(mNode); }
+};
+
 const char* const kMergeOption = "Import|AdvOptGrp|FileFormat|Ekz|Merge_Layer_and_Timewarp";
 const char* const kCameraSwitcher = "Camera Switcher";
 // Shininess curves are stored a hundred times their value.
@@ -268,7 +275,8 @@ bool EkzReaderEkz5::ReadNodeAnimation(EkzIO& pFile, EkzScene& pScene, EkzAnimSta
 
 void EkzReaderEkz5::ReadAnimation(EkzIO& pFile, EkzObject& pObject)
 {
-    LegacyNode lTemp = EkzAnimUtilities::CreateCurveNode("temp");
+    ScratchNode lScratch{EkzAnimUtilities::CreateCurveNode("temp")};
+    LegacyNode& lTemp = lScratch.mNode;
     if (!lTemp.IsValid())
         return;
     // Each call takes the block's next "Channel"; none is left in the end.
@@ -289,12 +297,12 @@ void EkzReaderEkz5::ReadAnimation(EkzIO& pFile, EkzObject& pObject)
                 lCurve->KeyScaleValueAndTangent(kShininessScale);
     }
     pObject.RootProperty.EndCreateOrFindProperty();
-    EkzAnimUtilities::DestroyCurveNode(lTemp);
 }
 
 void EkzReaderEkz5::ReadNodeDefaultAttributes(EkzNode& pNode)
 {
-    LegacyNode lTemp = EkzAnimUtilities::CreateCurveNode("temp");
+    ScratchNode lScratch{EkzAnimUtilities::CreateCurveNode("temp")};
+    LegacyNode& lTemp = lScratch.mNode;
     if (!lTemp.IsValid())
         return;
     EkzIO& lFile = mContext->File();
@@ -307,7 +315,6 @@ void EkzReaderEkz5::ReadNodeDefaultAttributes(EkzNode& pNode)
          lProperty = lRoot.GetNextDescendent(lProperty))
         TransferAnimation(lTemp, lProperty, true);
     pNode.RootProperty.EndCreateOrFindProperty();
-    EkzAnimUtilities::DestroyCurveNode(lTemp);
 }
 
 void EkzReaderEkz5::TransferAnimation(const EkzAnimUtilities::CurveNodeIntfce& pRoot, EkzProperty& pProperty,

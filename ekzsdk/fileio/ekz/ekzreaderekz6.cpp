@@ -67,11 +67,14 @@ EkzReaderEkz6::EkzReaderEkz6(EkzManager& pManager, EkzImporter& pImporter, int p
       mParseStatistics(true), mStatistics(nullptr), mSceneInfo(nullptr), mEmbeddedFileCallback(nullptr),
       mNextId(1)
 {
-    mContext = EkzNew<EkzReadContext>(pManager, *this, pStatus);
+    // A constructor that throws runs no destructor: the context is freed here.
+    EkzAutoDeletePtr<EkzReadContext> lContext(EkzNew<EkzReadContext>(pManager, *this, pStatus));
+    mContext = lContext.Get();
     mContext->mVersion6 = true;
     SetIOSettings(mImporter.GetIOSettings());
     if (EkzIOSettings* lSettings = mImporter.GetIOSettings())
         mContext->mStrict = !lSettings->GetBoolProp(kRelaxedOption, false);
+    lContext.Release();
 }
 
 EkzReaderEkz6::~EkzReaderEkz6()

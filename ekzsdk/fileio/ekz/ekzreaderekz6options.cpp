@@ -59,9 +59,7 @@ bool EkzReaderEkz6::GetReadOptions(bool pParseFileAsNeeded)
 
 bool EkzReaderEkz6::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
 {
-    EkzIO* lOwn = mContext->mFile;
-    if (pEkzObject)
-        mContext->mFile = pEkzObject;
+    const EkzReadFileLoan lLoan(*mContext, pEkzObject);
     if (!mContext->mFile)
     {
         GetStatus().SetCode(EkzStatus::eFailure, kNotOpened);
@@ -88,7 +86,6 @@ bool EkzReaderEkz6::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
         ReadOptionsInMainSection();
         mContext->mFile->FieldReadResetPosition();
     }
-    mContext->mFile = lOwn;
     return lResult;
 }
 

@@ -10,8 +10,12 @@
 EkzReaderEkz7::EkzReaderEkz7(EkzManager& pManager, EkzImporter& pImporter, int pID, EkzStatus& pStatus)
     : EkzReader(pManager, pID, pStatus), mImpl(nullptr)
 {
-    mImpl = EkzNew<EkzReaderEkz7_Impl>(pManager, pImporter, *this, pStatus);
+    // A constructor that throws runs no destructor: the reader's state is freed here.
+    EkzAutoDeletePtr<EkzReaderEkz7_Impl> lImpl(
+        EkzNew<EkzReaderEkz7_Impl>(pManager, pImporter, *this, pStatus));
+    mImpl = lImpl.Get();
     SetIOSettings(pImporter.GetIOSettings());
+    lImpl.Release();
 }
 
 EkzReaderEkz7::~EkzReaderEkz7()

@@ -155,9 +155,12 @@ void ReadPropertyTemplates(EkzReadContext& pContext)
         if (lClass.IsValid() && !lClass.Is(EkzDocument::ClassId) && lFile.FieldReadIsBlock())
         {
             const EkzString lName = lClassName + "_TemplateObject";
-            if (EkzObject* lTemplate = pContext.mManager.CreateNewObjectFromClassId(lClass, lName.Buffer()))
+            // Out of the manager's list only the holder frees a template its read leaves halfway.
+            EkzAutoDestroyPtr<EkzObject> lTemplate(
+                pContext.mManager.CreateNewObjectFromClassId(lClass, lName.Buffer()));
+            if (lTemplate)
             {
-                pContext.mManager.UnregisterObject(lTemplate);
+                pContext.mManager.UnregisterObject(lTemplate.Get());
                 bool lRead = false;
                 if (lFile.FieldReadBlockBegin())
                 {
@@ -166,9 +169,7 @@ void ReadPropertyTemplates(EkzReadContext& pContext)
                 }
                 // A version-6 template without a property block is not kept.
                 if (lRead || !pContext.mVersion6)
-                    pContext.mTemplates.AddClassId(lClass, lTemplate);
-                else
-                    lTemplate->Destroy(false);
+                    pContext.mTemplates.AddClassId(lClass, lTemplate.Release());
             }
         }
         lFile.FieldReadEnd();
@@ -412,12 +413,13 @@ bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId)
         ++lFound->second->mCount;
     else
     {
-        KTypeDefinitionInfo* lInfo = EkzNew<KTypeDefinitionInfo>();
+        // The list owns the description once it is in; until then the holder does.
+        EkzAutoDeletePtr<KTypeDefinitionInfo> lInfo(EkzNew<KTypeDefinitionInfo>());
         lInfo->mClassId = pClassId;
         lInfo->mName = pName;
         lInfo->mCount = 1;
-        mInfos.push_back(lInfo);
-        mByName.emplace(pName, lInfo);
+        mInfos.push_back(lInfo.Get());
+        mByName.emplace(pName, lInfo.Release());
     }
     ++mObjectCount;
     return true;

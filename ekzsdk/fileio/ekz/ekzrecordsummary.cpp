@@ -50,7 +50,11 @@ void ReadSummary(EkzReadContext& pContext, EkzArray<EkzTakeInfo*>& pTakes, EkzDo
     if (lVersion > 100)
     {
         if (pSceneInfo)
+        {
+            // Gone before the new one is read: a read that runs out of memory leaves none.
             pSceneInfo->Destroy();
+            pSceneInfo = nullptr;
+        }
         pSceneInfo = EkzDocumentInfoRecord::Read(pContext);
     }
     EkzTakeRecord::Read(pContext, pTakes);

@@ -6,6 +6,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
+#include "ekzsdk/fileio/ekz/internal/ekznamelistholder.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
@@ -193,6 +194,7 @@ void EkzTakeRecord::Write(EkzWriteContext& pContext, EkzDocument* pDocument)
     lFile.FieldWriteS(EkzFields::kCurrent, lScene.ActiveAnimStackName.Get());
 
     EkzArray<EkzString*> lNames;
+    const EkzNameListHolder lNamesHeld(lNames);
     lScene.FillAnimStackNameArray(lNames);
     EkzTimeSpan lRunning(EKZSDK_TIME_INFINITE, EKZSDK_TIME_MINUS_INFINITE);
     EkzTimeSpan lDefault;
@@ -249,8 +251,6 @@ void EkzTakeRecord::Write(EkzWriteContext& pContext, EkzDocument* pDocument)
         lFile.FieldWriteBlockEnd();
         lFile.FieldWriteEnd();
     }
-    for (int i = 0; i < lNames.GetCount(); ++i)
-        EkzDelete(lNames[i]);
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
 }

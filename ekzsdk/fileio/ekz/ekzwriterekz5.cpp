@@ -8,6 +8,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
+#include "ekzsdk/fileio/ekz/internal/ekznamelistholder.h"
 #include "ekzsdk/fileio/ekz/internal/ekzpivotconversionundo.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5walk.h"
 #include "ekzsdk/fileio/ekzexporter.h"
@@ -31,7 +32,6 @@
 #include <new>
 #include <set>
 
-using EkzWriterEkz5Walk::FreeNames;
 using EkzWriterEkz5Walk::NodesFrom;
 
 namespace
@@ -288,6 +288,7 @@ bool EkzWriterEkz5::WriteSections(EkzScene& pScene, bool pStandalone)
 void EkzWriterEkz5::ConvertShapeNames(EkzScene& pScene, bool pToVersion5)
 {
     EkzArray<EkzString*> lStacks;
+    const EkzNameListHolder lStacksHeld(lStacks);
     pScene.FillAnimStackNameArray(lStacks);
     for (EkzNode* lNode : NodesFrom(pScene.GetRootNode()))
     {
@@ -306,7 +307,6 @@ void EkzWriterEkz5::ConvertShapeNames(EkzScene& pScene, bool pToVersion5)
         if (!pToVersion5)
             lGeometry->ClearTemporaryShapeNames();
     }
-    FreeNames(lStacks);
 }
 
 void EkzWriterEkz5::WritePassword()

@@ -3,6 +3,7 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekznamelistholder.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz6impl.h"
@@ -66,6 +67,7 @@ void WriteTakes(EkzWriteContext& pContext, EkzScene& pScene)
     lFile.FieldWriteI(EkzFields::kVersion, kTakesVersion);
     lFile.FieldWriteS(EkzFields::kCurrent, pScene.ActiveAnimStackName.Get());
     EkzArray<EkzString*> lNames;
+    const EkzNameListHolder lNamesHeld(lNames);
     pScene.FillAnimStackNameArray(lNames);
     for (int i = 0; i < lNames.GetCount(); ++i)
     {
@@ -92,8 +94,6 @@ void WriteTakes(EkzWriteContext& pContext, EkzScene& pScene)
         lFile.FieldWriteBlockEnd();
         lFile.FieldWriteEnd();
     }
-    for (int i = 0; i < lNames.GetCount(); ++i)
-        EkzDelete(lNames[i]);
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
 }

@@ -5,6 +5,7 @@
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekztakespans.h"
+#include "ekzsdk/fileio/ekz/internal/ekznamelistholder.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnotify.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5walk.h"
@@ -225,6 +226,7 @@ bool EkzWriterEkz6_Impl::WriteTakesSection(EkzScene& pScene)
 {
     EkzIO& lFile = mContext.File();
     EkzArray<EkzString*> lNames;
+    const EkzNameListHolder lNamesHeld(lNames);
     pScene.FillAnimStackNameArray(lNames);
     lFile.WriteComments("Takes and animation section");
     lFile.WriteComments(kDashes);
@@ -294,7 +296,6 @@ bool EkzWriterEkz6_Impl::WriteTakesSection(EkzScene& pScene)
         lFile.FieldWriteEnd();
     }
     mTimeWarps = nullptr;
-    EkzWriterEkz5Walk::FreeNames(lNames);
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
     return lAll;

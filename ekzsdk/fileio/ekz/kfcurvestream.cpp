@@ -3,6 +3,7 @@
 // entry points; the record is the file format's, so they are defined here.
 #include "ekzsdk/scene/animation/kfcurve.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/base/ekztimecode.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
@@ -472,13 +473,16 @@ KFCurve* KFCurveCreate(EkzIO* pIO, KFCurve* pCurve, bool pOnlyDefaults, bool pCo
 {
     if (!pIO || !pIO->FieldReadBegin("Default"))
         return nullptr;
-    KFCurve* lCurve = pCurve;
-    if (lCurve)
-        lCurve->KeyClear();
-    else
-        lCurve = KFCurveCreate();
+    if (pCurve)
+    {
+        pCurve->KeyClear();
+        pCurve->EkzInternalRetrieve(pIO, pOnlyDefaults, pColor);
+        return pCurve;
+    }
+    // A curve made here is the caller's only once its read is through.
+    EkzAutoDestroyPtr<KFCurve> lCurve(KFCurveCreate());
     lCurve->EkzInternalRetrieve(pIO, pOnlyDefaults, pColor);
-    return lCurve;
+    return lCurve.Release();
 }
 
 KFCurve* KFCurveCreate(EkzIO* pIO, bool pOnlyDefaults, bool pColor)

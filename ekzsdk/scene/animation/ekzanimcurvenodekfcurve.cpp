@@ -66,36 +66,35 @@ KFCurveNode* EkzAnimCurveNode::GetKFCurveNode(bool pNoCreate)
     for (unsigned int i = 0; i < lCount; ++i)
     {
         const EkzProperty lChannel = GetChannel(i);
+        // The child comes before a record made for it: a record made is held at once, by the
+        // child or by the mirror, so that running out of memory on the way leaves none behind.
+        // A child not yet in the mirror is freed with what it holds if its adding throws.
+        const bool lOne = lCount == 1;
+        const EkzString lName = lOne ? EkzString() : GetChannelName(static_cast<int>(i));
+        EkzAutoDestroyPtr<KFCurveNode> lChild(
+            lOne ? nullptr : KFCurveNodeCreate(lName.Buffer(), KDataTypeNumber::DataType, 0, 0));
+        if (!lOne && !lChild)
+            continue;
         KFCurve* lRecord = ChannelRecord(i);
-        if (!lRecord)
-        {
+        const bool lMade = !lRecord;
+        if (lMade)
             lRecord = KFCurveCreate();
-            if (lRecord && lOwned)
-                lOwned[i] = 1;
-        }
         if (lRecord && lChannel.IsValid())
         {
             double lValue = 0.0;
             lChannel.Get(&lValue, eEkzDouble);
             lRecord->SetValue(static_cast<float>(lValue));
         }
-        if (lCount == 1)
-        {
+        if (lOne)
             lMirror->FCurveSet(lRecord, false);
+        else
+            lChild->FCurveSet(lRecord, false);
+        if (lMade && lRecord && lOwned)
+            lOwned[i] = 1;
+        if (lOne)
             break;
-        }
-        const EkzString lName = GetChannelName(static_cast<int>(i));
-        KFCurveNode* lChild = KFCurveNodeCreate(lName.Buffer(), KDataTypeNumber::DataType, 0, 0);
-        if (!lChild)
-        {
-            if (lOwned && lOwned[i] && lRecord)
-                lRecord->Destroy();
-            if (lOwned)
-                lOwned[i] = 0;
-            continue;
-        }
-        lChild->FCurveSet(lRecord, false);
-        lMirror->Add(lChild);
+        lMirror->Add(lChild.Get());
+        lChild.Release();
     }
     return lMirror;
 }

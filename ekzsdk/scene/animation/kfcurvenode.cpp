@@ -17,12 +17,12 @@ namespace
 {
 KFCurveNodeNameInfo* NewNameInfo(const char* pName, const char* pTimeWarpName, KDataType* pDataType)
 {
-    KFCurveNodeNameInfo* lInfo = EkzNew<KFCurveNodeNameInfo>();
+    EkzAutoDeletePtr<KFCurveNodeNameInfo> lInfo(EkzNew<KFCurveNodeNameInfo>());
     lInfo->mName = pName;
     lInfo->mTimeWarpName = pTimeWarpName;
     lInfo->mDataType = pDataType;
     lInfo->mRefCount = 1;
-    return lInfo;
+    return lInfo.Release();
 }
 } // namespace
 

@@ -10,15 +10,32 @@
 // ---------------------------------------------------------------------------
 // The mapping.
 
+// A constructor that throws runs no destructor: the lists made before the throw are freed here.
 EkzWeightedMapping::EkzWeightedMapping(int pSourceSize, int pDestinationSize)
 {
-    Reset(pSourceSize, pDestinationSize);
+    try
+    {
+        Reset(pSourceSize, pDestinationSize);
+    }
+    catch (...)
+    {
+        Clear();
+        throw;
+    }
 }
 
 EkzWeightedMapping::EkzWeightedMapping(const EkzWeightedMapping& pMapping)
 {
-    Reset(pMapping.GetElementCount(eSource), pMapping.GetElementCount(eDestination));
-    *this = pMapping;
+    try
+    {
+        Reset(pMapping.GetElementCount(eSource), pMapping.GetElementCount(eDestination));
+        *this = pMapping;
+    }
+    catch (...)
+    {
+        Clear();
+        throw;
+    }
 }
 
 EkzWeightedMapping::~EkzWeightedMapping()

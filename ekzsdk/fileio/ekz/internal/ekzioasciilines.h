@@ -97,6 +97,8 @@ private:
         {
             mPieceSize *= 2;
             EkzFree(mPiece);
+            // Out of memory the reader holds no block, rather than the one just freed.
+            mPiece = nullptr;
             mPiece = static_cast<char*>(EkzMalloc(mPieceSize));
         }
         mFill = mFile->Read(mPiece, mPieceSize);

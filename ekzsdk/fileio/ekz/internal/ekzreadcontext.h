@@ -242,4 +242,23 @@ public:
     EkzRecordTypeTable mRecordTypes;
 };
 
+// Lends the context a file for a scope: the context's own file is back however the scope ends,
+// so that a read the lent file breaks off never leaves the lender's object in the context.
+class EkzReadFileLoan
+{
+public:
+    EkzReadFileLoan(EkzReadContext& pContext, EkzIO* pLent) : mContext(pContext), mOwn(pContext.mFile)
+    {
+        if (pLent)
+            mContext.mFile = pLent;
+    }
+    ~EkzReadFileLoan() { mContext.mFile = mOwn; }
+    EkzReadFileLoan(const EkzReadFileLoan&) = delete;
+    EkzReadFileLoan& operator=(const EkzReadFileLoan&) = delete;
+
+private:
+    EkzReadContext& mContext;
+    EkzIO* mOwn;
+};
+
 #endif

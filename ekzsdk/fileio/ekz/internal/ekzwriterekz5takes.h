@@ -1,6 +1,7 @@
 #ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZWRITEREKZ5TAKES_H
 #define EKZSDK_FILEIO_EKZ_INTERNAL_EKZWRITEREKZ5TAKES_H
 
+#include "ekzsdk/fileio/ekz/internal/ekznamelistholder.h"
 #include "ekzsdk/fileio/ekz/internal/ekztakespans.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5walk.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
@@ -37,6 +38,7 @@ inline std::vector<Take> Told(EkzScene& pScene)
 {
     std::vector<Take> lTakes;
     EkzArray<EkzString*> lNames;
+    const EkzNameListHolder lNamesHeld(lNames);
     pScene.FillAnimStackNameArray(lNames);
     EkzNode* lRoot = pScene.GetRootNode();
     EkzNode* lSwitcherNode = SwitcherNode(pScene);
@@ -56,7 +58,6 @@ inline std::vector<Take> Told(EkzScene& pScene)
         lTake.mLayer = lLayer;
         lTakes.push_back(lTake);
     }
-    EkzWriterEkz5Walk::FreeNames(lNames);
     return lTakes;
 }
 } // namespace EkzWriterEkz5Takes

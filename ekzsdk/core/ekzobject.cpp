@@ -1292,7 +1292,31 @@ void EkzObject::WipeAllConnections()
 
 void EkzObject::SetRuntimeClassId(const EkzClassId& pClassId)
 {
-    mRuntimeClassId = pClassId;
+    // An object made as its own class answers that class without keeping it: most objects are.
+    Extra* lExtra = FindExtra();
+    if (!lExtra && (!pClassId.IsValid() || pClassId == GetClassId()))
+        return;
+    (lExtra ? *lExtra : MakeExtra()).mRuntimeClassId = pClassId;
+}
+
+void* EkzObject::GetClassExtra() const
+{
+    const Extra* lExtra = FindExtra();
+    return lExtra ? lExtra->mClassExtra : nullptr;
+}
+
+void EkzObject::SetClassExtra(void* pBlock)
+{
+    Extra* lExtra = FindExtra();
+    if (!lExtra && !pBlock)
+        return;
+    (lExtra ? *lExtra : MakeExtra()).mClassExtra = pBlock;
+}
+
+EkzClassId EkzObject::HeldRuntimeClassId() const
+{
+    const Extra* lExtra = FindExtra();
+    return lExtra && lExtra->mRuntimeClassId.IsValid() ? lExtra->mRuntimeClassId : GetClassId();
 }
 
 bool EkzObject::IsRuntime(const EkzClassId& pClassId) const

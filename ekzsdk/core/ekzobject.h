@@ -166,10 +166,11 @@ public:
 
     // Class queries. The runtime class, when set, is the one the object was made as.
     template <class T> bool Is() const { return GetClassId().Is(T::ClassId); }
-    // In line: every query of a link by class asks it of each object it meets.
+    // In line: every query of a link by class asks it of each object it meets. Only an object
+    // made as a class other than its own keeps the class, in its extras.
     EkzClassId GetRuntimeClassId() const
     {
-        return mRuntimeClassId.IsValid() ? mRuntimeClassId : GetClassId();
+        return __atomic_load_n(&mHeldMembers, __ATOMIC_ACQUIRE) ? HeldRuntimeClassId() : GetClassId();
     }
     void SetRuntimeClassId(const EkzClassId& pClassId);
     bool IsRuntime(const EkzClassId& pClassId) const;
@@ -332,6 +333,13 @@ protected:
     static void FinishAllocate(EkzObject* pObject, const EkzObject* pFrom);
     static void FinishAllocate(EkzObject* pObject, const EkzObject* pFrom, const Allocation& pAllocation);
 
+    // A block that a class makes for what few of its objects hold, kept in the object's extras
+    // so that the others pay no field for it; one class of an object's line may use it, and
+    // gives the block back itself. Null until set.
+    void* GetClassExtra() const;
+    // Throws out of memory, changing nothing; clearing it makes no extras.
+    void SetClassExtra(void* pBlock);
+
 private:
     friend class EkzFixedProperty;
 
@@ -383,14 +391,17 @@ private:
         // The object's entry among the destructions left to the outermost one, -1 when none.
         EkzInt32 mDeferredIndex = -1;
         EkzImplementation* mDefaultImplementation = nullptr;
+        // The class the object was made as, when that is not its own.
+        EkzClassId mRuntimeClassId;
+        void* mClassExtra = nullptr;
     };
     static const EkzUInt32 kExtraOffset = 0xFFFFFFFFu;
     // Throws out of memory, changing nothing.
     Extra& MakeExtra();
     Extra* FindExtra() const;
     bool HasHeldMembers() const;
+    EkzClassId HeldRuntimeClassId() const;
 
-    EkzClassId mRuntimeClassId;
     EkzManager* mManager;
     HeldMember* mHeldMembers;
     EkzUInt64 mUniqueId;

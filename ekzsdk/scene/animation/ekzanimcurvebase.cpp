@@ -6,10 +6,7 @@
 EkzClassId EkzAnimCurveBase::ClassId;
 EkzObjectCreateProc EkzAnimCurveBase::Allocate = nullptr;
 
-EkzAnimCurveBase::EkzAnimCurveBase(EkzManager& pManager, const char* pName)
-    : EkzObject(pManager, pName), mExtrapolation(nullptr)
-{
-}
+EkzAnimCurveBase::EkzAnimCurveBase(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
 
 EkzAnimCurveBase::~EkzAnimCurveBase()
 {
@@ -18,15 +15,28 @@ EkzAnimCurveBase::~EkzAnimCurveBase()
 
 EkzAnimCurveBase::Extrapolation& EkzAnimCurveBase::EditExtrapolation()
 {
-    if (!mExtrapolation)
-        mExtrapolation = EkzNew<Extrapolation>(Extrapolation{eConstant, eConstant, 0, 0});
-    return *mExtrapolation;
+    if (Extrapolation* lSettings = static_cast<Extrapolation*>(GetClassExtra()))
+        return *lSettings;
+    Extrapolation* lSettings = EkzNew<Extrapolation>(Extrapolation{eConstant, eConstant, 0, 0});
+    try
+    {
+        SetClassExtra(lSettings);
+    }
+    catch (...)
+    {
+        EkzDelete(lSettings);
+        throw;
+    }
+    return *lSettings;
 }
 
 void EkzAnimCurveBase::ResetExtrapolation()
 {
-    EkzDelete(mExtrapolation);
-    mExtrapolation = nullptr;
+    if (Extrapolation* lSettings = static_cast<Extrapolation*>(GetClassExtra()))
+    {
+        SetClassExtra(nullptr);
+        EkzDelete(lSettings);
+    }
 }
 
 EkzClassId EkzAnimCurveBase::GetClassId() const
@@ -53,8 +63,8 @@ EkzObject& EkzAnimCurveBase::Copy(const EkzObject& pObject)
         return *this;
     EkzObject::Copy(pObject);
     const EkzAnimCurveBase& lFrom = static_cast<const EkzAnimCurveBase&>(pObject);
-    if (lFrom.mExtrapolation)
-        EditExtrapolation() = *lFrom.mExtrapolation;
+    if (const Extrapolation* lSettings = lFrom.Settings())
+        EditExtrapolation() = *lSettings;
     else
         ResetExtrapolation();
     return *this;
@@ -73,28 +83,28 @@ bool EkzAnimCurveBase::GetTimeInterval(EkzTimeSpan& pTimeInterval) const
 
 void EkzAnimCurveBase::SetPreExtrapolation(EExtrapolationType pExtrapolation)
 {
-    if (mExtrapolation || pExtrapolation != eConstant)
+    if (Settings() || pExtrapolation != eConstant)
         EditExtrapolation().mPre = pExtrapolation;
     ExtrapolationSyncCallback();
 }
 
 void EkzAnimCurveBase::SetPreExtrapolationCount(unsigned long pCount)
 {
-    if (mExtrapolation || pCount != 0)
+    if (Settings() || pCount != 0)
         EditExtrapolation().mPreCount = pCount;
     ExtrapolationSyncCallback();
 }
 
 void EkzAnimCurveBase::SetPostExtrapolation(EExtrapolationType pExtrapolation)
 {
-    if (mExtrapolation || pExtrapolation != eConstant)
+    if (Settings() || pExtrapolation != eConstant)
         EditExtrapolation().mPost = pExtrapolation;
     ExtrapolationSyncCallback();
 }
 
 void EkzAnimCurveBase::SetPostExtrapolationCount(unsigned long pCount)
 {
-    if (mExtrapolation || pCount != 0)
+    if (Settings() || pCount != 0)
         EditExtrapolation().mPostCount = pCount;
     ExtrapolationSyncCallback();
 }

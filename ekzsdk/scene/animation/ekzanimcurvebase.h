@@ -53,10 +53,26 @@ public:
     // Run after every change of an extrapolation setting.
     virtual void ExtrapolationSyncCallback() = 0;
 
-    EExtrapolationType GetPreExtrapolation() const { return mExtrapolation ? mExtrapolation->mPre : eConstant; }
-    unsigned long GetPreExtrapolationCount() const { return mExtrapolation ? mExtrapolation->mPreCount : 0; }
-    EExtrapolationType GetPostExtrapolation() const { return mExtrapolation ? mExtrapolation->mPost : eConstant; }
-    unsigned long GetPostExtrapolationCount() const { return mExtrapolation ? mExtrapolation->mPostCount : 0; }
+    EExtrapolationType GetPreExtrapolation() const
+    {
+        const Extrapolation* lSettings = Settings();
+        return lSettings ? lSettings->mPre : eConstant;
+    }
+    unsigned long GetPreExtrapolationCount() const
+    {
+        const Extrapolation* lSettings = Settings();
+        return lSettings ? lSettings->mPreCount : 0;
+    }
+    EExtrapolationType GetPostExtrapolation() const
+    {
+        const Extrapolation* lSettings = Settings();
+        return lSettings ? lSettings->mPost : eConstant;
+    }
+    unsigned long GetPostExtrapolationCount() const
+    {
+        const Extrapolation* lSettings = Settings();
+        return lSettings ? lSettings->mPostCount : 0;
+    }
     // Any value is stored as given.
     void SetPreExtrapolation(EExtrapolationType pExtrapolation);
     void SetPreExtrapolationCount(unsigned long pCount);
@@ -78,12 +94,12 @@ private:
         unsigned long mPostCount;
     };
 
+    // Made by the first setting that leaves the defaults (constant, count 0), and kept in the
+    // object's extras: most curves keep the defaults, and every curve of a scene would pay a field.
+    const Extrapolation* Settings() const { return static_cast<const Extrapolation*>(GetClassExtra()); }
     // The settings to change, made with the defaults when the curve has none yet.
     Extrapolation& EditExtrapolation();
     void ResetExtrapolation();
-
-    // Made by the first setting that leaves the defaults (constant, count 0): most curves keep them.
-    Extrapolation* mExtrapolation;
 };
 
 #endif

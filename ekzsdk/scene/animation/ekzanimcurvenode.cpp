@@ -51,7 +51,7 @@ EkzAnimCurveNode* ChildNode(const EkzAnimCurveNode* pNode, int pIndex)
 
 EkzAnimCurveNode::EkzAnimCurveNode(EkzManager& pManager, const char* pName)
     : EkzObject(pManager, pName), mTypedChannelCount(0), mChannelCurvesValid(false),
-      mQuaternionInterpolation(eQuatInterpOff), mKFCurveNodeLayerType(0), mMirror(nullptr)
+      mQuaternionInterpolation(eQuatInterpOff), mKFCurveNodeLayerType(0)
 {
 }
 
@@ -84,7 +84,7 @@ void EkzAnimCurveNode::Construct(const EkzObject* pFrom)
 {
     EkzObject::Construct(pFrom);
     mTypedChannelCount = 0;
-    mMirror = nullptr;
+    SetClassExtra(nullptr);
     mKFCurveNodeLayerType = 0;
     mQuaternionInterpolation = eQuatInterpOff;
 }

@@ -113,7 +113,11 @@ public:
     void ResetKFCurveNode();
     void ReleaseKFCurveNode();
     // The legacy node as it stands, layers and time warp included, without rebuilding it.
-    KFCurveNode* GetCachedKFCurveNode() const { return mMirror ? mMirror->mNode : nullptr; }
+    KFCurveNode* GetCachedKFCurveNode() const
+    {
+        const KFMirror* lMirror = Mirror();
+        return lMirror ? lMirror->mNode : nullptr;
+    }
     void SetKFCurveNodeLayerType(EkzProperty& pProperty);
     int GetKFCurveNodeLayerType() const { return mKFCurveNodeLayerType; }
     // Engine default values into the channels; the channel count.
@@ -164,8 +168,9 @@ private:
     mutable bool mChannelCurvesValid;
     unsigned short mQuaternionInterpolation;
     int mKFCurveNodeLayerType;
-    // Made with the first legacy node: most curve nodes never have one.
-    KFMirror* mMirror;
+    // Made with the first legacy node and kept in the object's extras: most curve nodes never
+    // have one.
+    KFMirror* Mirror() const { return static_cast<KFMirror*>(GetClassExtra()); }
     // One entry per channel, with the key hint its evaluations start from.
     struct ChannelEntry
     {

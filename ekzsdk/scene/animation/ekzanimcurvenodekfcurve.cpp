@@ -42,12 +42,24 @@ KFCurveNode* EkzAnimCurveNode::GetKFCurveNode(bool pNoCreate)
 {
     if (!GetCachedKFCurveNode() && !pNoCreate)
     {
-        if (!mMirror)
-            mMirror = EkzNew<KFMirror>(KFMirror{nullptr, nullptr, 0});
+        KFMirror* lRecord = Mirror();
+        if (!lRecord)
+        {
+            lRecord = EkzNew<KFMirror>(KFMirror{nullptr, nullptr, 0});
+            try
+            {
+                SetClassExtra(lRecord);
+            }
+            catch (...)
+            {
+                EkzDelete(lRecord);
+                throw;
+            }
+        }
         KDataType* lDataType = LegacyDataType(mKFCurveNodeLayerType);
-        mMirror->mNode = KFCurveNodeCreate(GetName(), lDataType, mKFCurveNodeLayerType, 0);
-        if (mMirror->mNode && lDataType == KDataTypeLclRotation::DataType)
-            mMirror->mNode->SetUseQuaternion(mQuaternionInterpolation);
+        lRecord->mNode = KFCurveNodeCreate(GetName(), lDataType, mKFCurveNodeLayerType, 0);
+        if (lRecord->mNode && lDataType == KDataTypeLclRotation::DataType)
+            lRecord->mNode->SetUseQuaternion(mQuaternionInterpolation);
     }
     ResetKFCurveNode();
     KFCurveNode* const lMirror = GetCachedKFCurveNode();
@@ -55,13 +67,14 @@ KFCurveNode* EkzAnimCurveNode::GetKFCurveNode(bool pNoCreate)
         return nullptr;
 
     const unsigned int lCount = GetChannelsCount();
-    unsigned char*& lOwned = mMirror->mOwned;
-    mMirror->mOwnedCount = static_cast<int>(lCount);
+    KFMirror* const lMirrorRecord = Mirror();
+    unsigned char*& lOwned = lMirrorRecord->mOwned;
+    lMirrorRecord->mOwnedCount = static_cast<int>(lCount);
     lOwned = lCount ? static_cast<unsigned char*>(EkzMalloc(EkzAllocSize(lCount, 1))) : nullptr;
     if (lOwned)
         memset(lOwned, 0, lCount);
     else
-        mMirror->mOwnedCount = 0;
+        lMirrorRecord->mOwnedCount = 0;
 
     for (unsigned int i = 0; i < lCount; ++i)
     {
@@ -107,20 +120,21 @@ void EkzAnimCurveNode::ResetKFCurveNode()
     const bool lHasChildren = lMirror->GetCount() > 0;
     // Only the entries the legacy node really has: channels added since it was built have none.
     const int lEntries = lHasChildren ? lMirror->GetCount() : 1;
-    const unsigned char* const lOwnedFlags = mMirror->mOwned;
+    KFMirror* const lRecord = Mirror();
+    const unsigned char* const lOwnedFlags = lRecord->mOwned;
     for (int i = 0; i < lEntries; ++i)
     {
         KFCurveNode* lEntry = lHasChildren ? lMirror->Get(i) : lMirror;
         if (!lEntry || !lEntry->FCurveGet())
             continue;
         const bool lShared = ChannelRecord(static_cast<unsigned int>(i)) == lEntry->FCurveGet();
-        const bool lOwned = lOwnedFlags && i < mMirror->mOwnedCount && lOwnedFlags[i] != 0;
+        const bool lOwned = lOwnedFlags && i < lRecord->mOwnedCount && lOwnedFlags[i] != 0;
         if (lShared || !lOwned)
             lEntry->FCurveSet(nullptr, false);
     }
-    EkzFree(mMirror->mOwned);
-    mMirror->mOwned = nullptr;
-    mMirror->mOwnedCount = 0;
+    EkzFree(lRecord->mOwned);
+    lRecord->mOwned = nullptr;
+    lRecord->mOwnedCount = 0;
     if (KFCurveNode* lTimeWarp = lMirror->TimeWarpGet())
     {
         // Detached, never destroyed: the time warp belongs to whoever attached it.
@@ -136,8 +150,11 @@ void EkzAnimCurveNode::ReleaseKFCurveNode()
     ResetKFCurveNode();
     if (KFCurveNode* lMirror = GetCachedKFCurveNode())
         lMirror->Destroy(0);
-    EkzDelete(mMirror);
-    mMirror = nullptr;
+    if (KFMirror* lRecord = Mirror())
+    {
+        SetClassExtra(nullptr);
+        EkzDelete(lRecord);
+    }
 }
 
 void EkzAnimCurveNode::SetKFCurveNodeLayerType(EkzProperty& pProperty)
@@ -185,6 +202,7 @@ void EkzAnimCurveNode::SyncKFCurveValue(EkzAnimCurve* pCurve, double pVal)
 
 void EkzAnimCurveNode::ReleaseOwnershipOfKFCurve(int pIndex)
 {
-    if (mMirror && mMirror->mOwned && pIndex >= 0 && pIndex < mMirror->mOwnedCount)
-        mMirror->mOwned[pIndex] = 0;
+    KFMirror* const lRecord = Mirror();
+    if (lRecord && lRecord->mOwned && pIndex >= 0 && pIndex < lRecord->mOwnedCount)
+        lRecord->mOwned[pIndex] = 0;
 }

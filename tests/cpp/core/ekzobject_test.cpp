@@ -404,6 +404,46 @@ TEST_F(EkzObjectTest, TheRuntimeClassFallsBackToTheStaticClass)
     mManager->Internal_UnregisterEkzClass(lPlug);
 }
 
+// Only an object made as another class keeps it, beside what else few objects hold: the class
+// stays whichever came first, goes back to the own class when set so, and passes to a reference
+// clone.
+TEST_F(EkzObjectTest, TheRuntimeClassKeepsBesideUserDataWhicheverCameFirst)
+{
+    EkzClassId lPlug = mManager->Internal_RegisterEkzClass("EkzTestObjectPlug", T::ClassId, &T::Allocate);
+    int lData = 0;
+    T* lMadeFirst =
+        static_cast<T*>(mManager->CreateNewObjectFromClassId(lPlug, "MadeFirst", nullptr, nullptr));
+    ASSERT_NE(lMadeFirst, nullptr);
+    lMadeFirst->SetUserDataPtr(7, &lData);
+    T* lDataFirst = Make("DataFirst");
+    lDataFirst->SetUserDataPtr(7, &lData);
+    EXPECT_TRUE(lDataFirst->GetRuntimeClassId() == T::ClassId);
+    lDataFirst->SetRuntimeClassId(lPlug);
+    for (T* lObject : {lMadeFirst, lDataFirst})
+    {
+        EXPECT_TRUE(lObject->GetRuntimeClassId() == lPlug) << lObject->GetName();
+        EXPECT_TRUE(lObject->IsRuntimePlug()) << lObject->GetName();
+        EXPECT_EQ(lObject->GetUserDataPtr(7), &lData) << lObject->GetName();
+    }
+    lDataFirst->SetRuntimeClassId(T::ClassId);
+    EXPECT_FALSE(lDataFirst->IsRuntimePlug());
+    EXPECT_EQ(lDataFirst->GetUserDataPtr(7), &lData);
+    // An object that never held anything but its class, and a clone of one made as the plug-in.
+    T* lBare = static_cast<T*>(mManager->CreateNewObjectFromClassId(lPlug, "Bare", nullptr, nullptr));
+    ASSERT_NE(lBare, nullptr);
+    EXPECT_TRUE(lBare->GetRuntimeClassId() == lPlug);
+    EXPECT_EQ(lBare->GetUserDataPtr(7), nullptr);
+    EkzObject* lClone = lMadeFirst->Clone(EkzObject::eReferenceClone);
+    ASSERT_NE(lClone, nullptr);
+    EXPECT_TRUE(lClone->GetRuntimeClassId() == lPlug);
+    EXPECT_EQ(lClone->GetUserDataPtr(7), nullptr);
+    lClone->Destroy();
+    lBare->Destroy();
+    lDataFirst->Destroy();
+    lMadeFirst->Destroy();
+    mManager->Internal_UnregisterEkzClass(lPlug);
+}
+
 TEST_F(EkzObjectTest, AnObjectMadeFromAnotherReferencesIt)
 {
     T* lSource = T::Create(*mManager, "Source");

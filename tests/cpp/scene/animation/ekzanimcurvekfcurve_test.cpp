@@ -399,6 +399,39 @@ TEST_F(EkzAnimCurveKFCurveTest, ExtrapolationReachesTheRecordInItsLowBits)
     EXPECT_EQ(Record().GetPostExtrapolation(), 9);
 }
 
+// The settings share the object's extras with what else few curves hold: each stays whichever
+// came first, and settings taken back to the defaults by a copy leave the rest.
+TEST_F(EkzAnimCurveKFCurveTest, ExtrapolationKeepsBesideUserDataWhicheverCameFirst)
+{
+    typedef EkzAnimCurveBase B;
+    int lData = 0;
+    EkzAnimCurve* lDataFirst = EkzAnimCurve::Create(mManager, "DataFirst");
+    ASSERT_NE(lDataFirst, nullptr);
+    lDataFirst->SetUserDataPtr(5, &lData);
+    lDataFirst->SetPostExtrapolation(B::eKeepSlope);
+    mCurve->SetPreExtrapolationCount(4);
+    mCurve->SetUserDataPtr(5, &lData);
+    EXPECT_EQ(lDataFirst->GetUserDataPtr(5), &lData);
+    EXPECT_EQ(mCurve->GetUserDataPtr(5), &lData);
+    EXPECT_EQ(lDataFirst->GetPostExtrapolation(), B::eKeepSlope);
+    EXPECT_EQ(mCurve->GetPreExtrapolationCount(), 4u);
+    EXPECT_EQ(mCurve->GetPostExtrapolation(), B::eConstant);
+
+    EkzAnimCurve* lFresh = EkzAnimCurve::Create(mManager, "Fresh");
+    ASSERT_NE(lFresh, nullptr);
+    mCurve->Copy(*lFresh);
+    EXPECT_EQ(mCurve->GetPreExtrapolationCount(), 0u);
+    EXPECT_EQ(mCurve->GetUserDataPtr(5), &lData);
+    mCurve->SetPostExtrapolationCount(2);
+    EXPECT_EQ(mCurve->GetPostExtrapolationCount(), 2u);
+    EXPECT_EQ(Record().GetPostExtrapolationCount(), 2);
+    EXPECT_EQ(mCurve->GetUserDataPtr(5), &lData);
+    lDataFirst->Copy(*mCurve);
+    EXPECT_EQ(lDataFirst->GetPostExtrapolation(), B::eConstant);
+    EXPECT_EQ(lDataFirst->GetPostExtrapolationCount(), 2u);
+    EXPECT_EQ(lDataFirst->GetUserDataPtr(5), &lData);
+}
+
 // The settings back at their defaults read as defaults, and a copy from a curve that never left
 // them takes this curve back to them, the record included.
 TEST_F(EkzAnimCurveKFCurveTest, ExtrapolationBackAtTheDefaultsCopiesAsTheDefaults)

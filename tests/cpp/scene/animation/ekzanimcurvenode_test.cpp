@@ -333,6 +333,37 @@ TEST_F(EkzAnimCurveNodeTest, LegacyNodeSharesCurveRecordsAndOwnsOnlyItsOwn)
     lBareRecord->Destroy();
 }
 
+// The legacy node's record shares the object's extras with the user data: either stays
+// whichever came first, and the release gives back the record only.
+TEST_F(EkzAnimCurveNodeTest, TheLegacyNodeKeepsBesideUserDataWhicheverCameFirst)
+{
+    int lData = 0;
+    EkzAnimCurveNode* lDataFirst = EkzAnimCurveNode::CreateTypedCurveNode(mNode->LclTranslation, mScene);
+    EkzAnimCurveNode* lNodeFirst = EkzAnimCurveNode::CreateTypedCurveNode(mNode->LclRotation, mScene);
+    ASSERT_NE(lDataFirst, nullptr);
+    ASSERT_NE(lNodeFirst, nullptr);
+    lDataFirst->SetUserDataPtr(3, &lData);
+    KFCurveNode* lAfterData = lDataFirst->GetKFCurveNode();
+    KFCurveNode* lBeforeData = lNodeFirst->GetKFCurveNode();
+    lNodeFirst->SetUserDataPtr(3, &lData);
+    for (EkzAnimCurveNode* lCurveNode : {lDataFirst, lNodeFirst})
+        EXPECT_EQ(lCurveNode->GetUserDataPtr(3), &lData) << lCurveNode->GetName();
+    ASSERT_NE(lAfterData, nullptr);
+    ASSERT_NE(lBeforeData, nullptr);
+    EXPECT_EQ(lDataFirst->GetKFCurveNode(true), lAfterData);
+    EXPECT_EQ(lNodeFirst->GetKFCurveNode(true), lBeforeData);
+    EXPECT_EQ(lAfterData->GetDataType(), KDataTypeTranslation::DataType);
+    EXPECT_EQ(lBeforeData->GetDataType(), KDataTypeLclRotation::DataType);
+    lNodeFirst->ReleaseKFCurveNode();
+    EXPECT_EQ(lNodeFirst->GetKFCurveNode(true), nullptr);
+    EXPECT_EQ(lNodeFirst->GetUserDataPtr(3), &lData);
+    // Made again after the release, beside the user data still there.
+    KFCurveNode* lAgain = lNodeFirst->GetKFCurveNode();
+    ASSERT_NE(lAgain, nullptr);
+    EXPECT_EQ(lAgain->GetCount(), 3);
+    EXPECT_EQ(lNodeFirst->GetUserDataPtr(3), &lData);
+}
+
 TEST_F(EkzAnimCurveNodeTest, LegacyLayerTypeFollowsTheDataTypeOnly)
 {
     EkzAnimCurveNode* lNode = EkzAnimCurveNode::Create(mManager, "n");

@@ -492,18 +492,21 @@ struct EkzNode::ChildList
 // Life cycle.
 
 EkzNode::EkzNode(EkzManager& pManager, const char* pName)
-    : EkzFixedPropertyOwner(pManager, pName), mChildList(nullptr), mChildrenChecked(0), mWalked(0), mChildrenStamp(0),
-      mCullingType(eCullingOff), mReadFromFile(false), mTargetVectors(nullptr), mShadingMode(eLightShading),
-      mListedAt(kNotListed)
+    : EkzFixedPropertyOwner(pManager, pName), mChildList(nullptr), mChildrenChecked(0), mWalked(0),
+      mChildrenStamp(0), mCullingType(eCullingOff), mReadFromFile(false), mRare(nullptr),
+      mShadingMode(eLightShading), mListedAt(kNotListed)
 {
 }
 
 EkzNode::~EkzNode()
 {
     EkzFree(mChildList);
-    EkzDelete(mTargetVectors);
-    for (int i = 0; i < mChildrenNameList.GetCount(); ++i)
-        EkzDelete(mChildrenNameList[i]);
+    if (mRare)
+    {
+        for (int i = 0; i < mRare->mChildrenNameList.GetCount(); ++i)
+            EkzDelete(mRare->mChildrenNameList[i]);
+        EkzDelete(mRare);
+    }
 }
 
 EkzClassId EkzNode::GetClassId() const
@@ -665,10 +668,10 @@ EkzObject& EkzNode::Copy(const EkzObject& pObject)
         return *this;
     const EkzNode& lOther = static_cast<const EkzNode&>(pObject);
 
-    if (lOther.mTargetVectors)
-        MakeTargetVectors() = *lOther.mTargetVectors;
-    else if (mTargetVectors)
-        *mTargetVectors = TargetVectors();
+    if (lOther.mRare)
+        MakeRare().mTargets = lOther.mRare->mTargets;
+    else if (mRare)
+        mRare->mTargets = TargetVectors();
     SetVisibility(lOther.GetVisibility());
     mShadingMode = lOther.mShadingMode;
 
@@ -704,9 +707,11 @@ EkzObject& EkzNode::Copy(const EkzObject& pObject)
 
 void EkzNode::ClearCharacterLinks()
 {
-    for (int i = 0; i < mLinkToCharacter.GetCount(); ++i)
+    if (!mRare)
+        return;
+    for (int i = 0; i < mRare->mLinkToCharacter.GetCount(); ++i)
     {
-        const LinkToCharacter& lLink = mLinkToCharacter[i];
+        const LinkToCharacter& lLink = mRare->mLinkToCharacter[i];
         if (!lLink.mCharacter)
             continue;
         const unsigned int lIndex = static_cast<unsigned int>(lLink.mIndex);
@@ -752,9 +757,12 @@ void EkzNode::Destruct(bool pRecursive)
     // A pose keeps a plain pointer to each of its nodes; it drops this node's entries when the
     // node leaves its "Nodes" in the disconnections below.
 
-    for (int i = 0; i < mChildrenNameList.GetCount(); ++i)
-        EkzDelete(mChildrenNameList[i]);
-    mChildrenNameList.Clear();
+    if (mRare)
+    {
+        for (int i = 0; i < mRare->mChildrenNameList.GetCount(); ++i)
+            EkzDelete(mRare->mChildrenNameList[i]);
+        mRare->mChildrenNameList.Clear();
+    }
 
     EkzObject::Destruct(pRecursive);
 }
@@ -1555,21 +1563,21 @@ EkzNode* EkzNode::GetTarget() const
     return GetTargetOf(LookAtProperty.GetProperty());
 }
 
-EkzNode::TargetVectors& EkzNode::MakeTargetVectors()
+EkzNode::Rare& EkzNode::MakeRare()
 {
-    if (!mTargetVectors)
-        mTargetVectors = EkzNew<TargetVectors>();
-    return *mTargetVectors;
+    if (!mRare)
+        mRare = EkzNew<Rare>();
+    return *mRare;
 }
 
 void EkzNode::SetPostTargetRotation(EkzVector4 pVector)
 {
-    MakeTargetVectors().mPostTargetRotation = pVector;
+    MakeRare().mTargets.mPostTargetRotation = pVector;
 }
 
 EkzVector4 EkzNode::GetPostTargetRotation() const
 {
-    return mTargetVectors ? mTargetVectors->mPostTargetRotation : EkzVector4();
+    return mRare ? mRare->mTargets.mPostTargetRotation : EkzVector4();
 }
 
 void EkzNode::SetTargetUp(EkzNode* pNode)
@@ -1584,12 +1592,12 @@ EkzNode* EkzNode::GetTargetUp() const
 
 void EkzNode::SetTargetUpVector(EkzVector4 pVector)
 {
-    MakeTargetVectors().mTargetUpVector = pVector;
+    MakeRare().mTargets.mTargetUpVector = pVector;
 }
 
 EkzVector4 EkzNode::GetTargetUpVector() const
 {
-    return mTargetVectors ? mTargetVectors->mTargetUpVector : EkzVector4();
+    return mRare ? mRare->mTargets.mTargetUpVector : EkzVector4();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2379,7 +2387,7 @@ void EkzNode::AddCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkType,
     lLink.mLinkKind = pCharacterLinkType;
     lLink.mIndex = pNodeId;
     lLink.mSubIndex = pNodeSubId;
-    mLinkToCharacter.Add(lLink);
+    MakeRare().mLinkToCharacter.Add(lLink);
 }
 
 int EkzNode::RemoveCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkType, int pNodeId,
@@ -2387,22 +2395,22 @@ int EkzNode::RemoveCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkTyp
 {
     const int lIndex = FindCharacterLink(pCharacter, pCharacterLinkType, pNodeId, pNodeSubId);
     if (lIndex != -1)
-        mLinkToCharacter.RemoveAt(lIndex);
+        mRare->mLinkToCharacter.RemoveAt(lIndex);
     return lIndex;
 }
 
 int EkzNode::GetCharacterLinkCount() const
 {
-    return mLinkToCharacter.GetCount();
+    return mRare ? mRare->mLinkToCharacter.GetCount() : 0;
 }
 
 bool EkzNode::GetCharacterLink(int pIndex, EkzCharacter** pCharacter, int* pCharacterLinkType, int* pNodeId,
                                int* pNodeSubId)
 {
-    if (pIndex < 0 || pIndex >= mLinkToCharacter.GetCount() || !pCharacter || !pCharacterLinkType ||
-        !pNodeId || !pNodeSubId)
+    if (pIndex < 0 || pIndex >= GetCharacterLinkCount() || !pCharacter || !pCharacterLinkType || !pNodeId ||
+        !pNodeSubId)
         return false;
-    const LinkToCharacter& lLink = mLinkToCharacter[pIndex];
+    const LinkToCharacter& lLink = mRare->mLinkToCharacter[pIndex];
     *pCharacter = lLink.mCharacter;
     *pCharacterLinkType = lLink.mLinkKind;
     *pNodeId = lLink.mIndex;
@@ -2413,11 +2421,11 @@ bool EkzNode::GetCharacterLink(int pIndex, EkzCharacter** pCharacter, int* pChar
 int EkzNode::FindCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkType, int pNodeId,
                                int pNodeSubId) const
 {
-    if (!pCharacter)
+    if (!pCharacter || !mRare)
         return -1;
-    for (int i = 0; i < mLinkToCharacter.GetCount(); ++i)
+    for (int i = 0; i < mRare->mLinkToCharacter.GetCount(); ++i)
     {
-        const LinkToCharacter& lLink = mLinkToCharacter[i];
+        const LinkToCharacter& lLink = mRare->mLinkToCharacter[i];
         if (lLink.mCharacter == pCharacter && lLink.mLinkKind == pCharacterLinkType &&
             lLink.mIndex == pNodeId && lLink.mSubIndex == pNodeSubId)
             return i;
@@ -2430,10 +2438,11 @@ int EkzNode::FindCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkType,
 
 void EkzNode::AddChildName(const char* pChildName)
 {
+    Rare& lRare = MakeRare();
     EkzString* lName = EkzNew<EkzString>(pChildName);
     try
     {
-        mChildrenNameList.Add(lName);
+        lRare.mChildrenNameList.Add(lName);
     }
     catch (...)
     {
@@ -2444,12 +2453,12 @@ void EkzNode::AddChildName(const char* pChildName)
 
 const char* EkzNode::GetChildName(unsigned int pIndex) const
 {
-    if (pIndex >= static_cast<unsigned int>(mChildrenNameList.GetCount()))
+    if (pIndex >= static_cast<unsigned int>(GetChildNameCount()))
         return nullptr;
-    return mChildrenNameList[static_cast<int>(pIndex)]->Buffer();
+    return mRare->mChildrenNameList[static_cast<int>(pIndex)]->Buffer();
 }
 
 int EkzNode::GetChildNameCount() const
 {
-    return mChildrenNameList.GetCount();
+    return mRare ? mRare->mChildrenNameList.GetCount() : 0;
 }

@@ -656,21 +656,27 @@ private:
 
     EkzTransform mTransform;
     Pivots mPivots;
-    EkzArray<EkzString*> mChildrenNameList;
-    // In a block of their own once either is set: most nodes have no target, and both read as
-    // zero until then.
+    // Both read as zero until set.
     struct TargetVectors
     {
         EkzVector4 mPostTargetRotation;
         EkzVector4 mTargetUpVector;
     };
-    TargetVectors& MakeTargetVectors();
-    TargetVectors* mTargetVectors;
+    // What few nodes hold, in one block made on first need: most nodes have no target, no child
+    // names read before the children, and no character that refers to them.
+    struct Rare
+    {
+        TargetVectors mTargets;
+        EkzArray<EkzString*> mChildrenNameList;
+        EkzArray<LinkToCharacter> mLinkToCharacter;
+    };
+    // Throws out of memory.
+    Rare& MakeRare();
+    Rare* mRare;
     EShadingMode mShadingMode;
     // The position of this node in the list of the parent that listed it last, where an entry
     // that vouches for it lies; all ones before any listing.
     mutable EkzUInt32 mListedAt;
-    EkzArray<LinkToCharacter> mLinkToCharacter;
 };
 
 // Sets the pivot state of the node and its descendants; nothing for null.

@@ -611,6 +611,43 @@ TEST_F(EkzNodeTest, TargetVectorsGoWithCopiesEitherWay)
     EXPECT_EQ(V4(lCopy->GetTargetUpVector()), V4(EkzVector4(0, 0, 1, 2)));
 }
 
+// Targets, child names and character links share one block that the first of them makes: each
+// reads as unset until given, and only the targets go with a copy.
+TEST_F(EkzNodeTest, TargetsChildNamesAndCharacterLinksEachReadUnsetUntilGiven)
+{
+    const EkzVector4 lZero(0, 0, 0, 0);
+    EkzCharacter* lCharacter = Character("character");
+    EkzNode* lNames = Node("names");
+    lNames->AddChildName("kid");
+    EXPECT_EQ(V4(lNames->GetPostTargetRotation()), V4(lZero));
+    EXPECT_EQ(V4(lNames->GetTargetUpVector()), V4(lZero));
+    EXPECT_EQ(lNames->GetCharacterLinkCount(), 0);
+    EXPECT_EQ(lNames->FindCharacterLink(lCharacter, 0, 1, 0), -1);
+    EXPECT_EQ(lNames->RemoveCharacterLink(lCharacter, 0, 1, 0), -1);
+
+    EkzNode* lLinked = Node("linked");
+    lLinked->AddCharacterLink(lCharacter, 0, 1, 0);
+    EXPECT_EQ(lLinked->GetChildNameCount(), 0);
+    EXPECT_EQ(lLinked->GetChildName(0), nullptr);
+    lLinked->SetPostTargetRotation(EkzVector4(1, 2, 3, 0));
+    // From a node whose block holds names only, the targets come back to zero; names and links
+    // stay where they are.
+    lLinked->Copy(*lNames);
+    EXPECT_EQ(V4(lLinked->GetPostTargetRotation()), V4(lZero));
+    EXPECT_EQ(lLinked->GetChildNameCount(), 0);
+    EXPECT_EQ(lLinked->GetCharacterLinkCount(), 1);
+    EXPECT_EQ(lLinked->RemoveCharacterLink(lCharacter, 0, 1, 0), 0);
+    EXPECT_EQ(lLinked->GetCharacterLinkCount(), 0);
+
+    EkzNode* lPlain = Node("plain");
+    lNames->SetTargetUpVector(EkzVector4(0, 1, 0, 0));
+    lPlain->Copy(*lNames);
+    EXPECT_EQ(V4(lPlain->GetTargetUpVector()), V4(EkzVector4(0, 1, 0, 0)));
+    EXPECT_EQ(lPlain->GetChildNameCount(), 0);
+    ASSERT_EQ(lNames->GetChildNameCount(), 1);
+    EXPECT_STREQ(lNames->GetChildName(0), "kid");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Display.
 

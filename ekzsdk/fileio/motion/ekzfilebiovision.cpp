@@ -90,7 +90,7 @@ KToken EkzFileBiovision::smMotion[] = {{"Frames:", 0}, {"Frame Time:", 0}, {"", 
 // Joints
 
 EkzBVHJoint::EkzBVHJoint()
-    : mParent(nullptr), mName{}, mChannelCount(0), mChannels{0, 0, 0, 0, 0, 0}, mIsEndSite(false), mNode(nullptr),
+    : mParent(nullptr), mChannelCount(0), mChannels{0, 0, 0, 0, 0, 0}, mIsEndSite(false), mNode(nullptr),
       mCurves{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, mCurveNodes{nullptr, nullptr}
 {
 }
@@ -249,7 +249,9 @@ bool EkzFileBiovision::ReadJoint(EkzBVHJoint* pParent)
 
 bool EkzFileBiovision::ReadJointHead(EkzBVHJoint* pJoint)
 {
-    GetString(pJoint->mName, static_cast<int>(sizeof(pJoint->mName)) - 1);
+    char lName[128];
+    if (GetString(lName, static_cast<int>(sizeof(lName)) - 1))
+        pJoint->mName = lName;
     return NextLine() && Handle(smJoint) == 0 && NextLine() && ReadOffset(pJoint) && NextLine() &&
            ReadChannels(pJoint) && NextLine();
 }
@@ -297,7 +299,7 @@ bool EkzFileBiovision::ReadBody(EkzBVHJoint* pJoint)
 bool EkzFileBiovision::ReadEndSite(EkzBVHJoint* pParent)
 {
     EkzBVHJoint* lSite = NewJoint(pParent);
-    std::strcpy(lSite->mName, "End");
+    lSite->mName = "End";
     lSite->mIsEndSite = true;
     return NextLine() && Handle(smJoint) == 0 && NextLine() && ReadOffset(lSite) && NextLine() &&
            Handle(smJoint) == 5;

@@ -2,6 +2,7 @@
 #define EKZSDK_FILEIO_MOTION_EKZFILEBIOVISION_H
 
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/fileio/motion/ekztextfile.h"
@@ -25,7 +26,8 @@ struct EkzBVHJoint
 
     EkzBVHJoint* mParent;
     EkzArray<EkzBVHJoint*> mChildren;
-    char mName[128];
+    // As long as the file's, up to the reader's limit: a record lives through the whole read.
+    EkzString mName;
     int mChannelCount;
     // Indices into the channel keywords, in declaration order.
     int mChannels[6];

@@ -163,6 +163,23 @@ TEST_F(EkzFileBiovisionTest, KeywordsIgnoreCaseAndJointNamesEndAtTheFirstBlank)
               nullptr);
 }
 
+// A joint's name is kept up to the reader's limit, and its end site is named after the kept part.
+TEST_F(EkzFileBiovisionTest, LongJointNamesKeepTheirFirst127Characters)
+{
+    const std::string lLong(200, 'n');
+    EkzScene* lScene = ImportText(OneJoint("JOINT " + lLong +
+                                           "\n{\nOFFSET 0 1 0\nCHANNELS 3 Xrotation Yrotation Zrotation\n"
+                                           "End Site\n{\nOFFSET 0 1 0\n}\n}\n"));
+    ASSERT_NE(lScene, nullptr) << mMessage;
+    EkzNode* lRoot = BvhRoot(lScene);
+    ASSERT_NE(lRoot, nullptr);
+    EkzNode* lJoint = lRoot->GetChild(0);
+    ASSERT_NE(lJoint, nullptr);
+    EXPECT_EQ(std::string(lJoint->GetName()), lLong.substr(0, 127));
+    ASSERT_NE(lJoint->GetChild(0), nullptr);
+    EXPECT_EQ(std::string(lJoint->GetChild(0)->GetName()), lLong.substr(0, 127) + "_End");
+}
+
 TEST_F(EkzFileBiovisionTest, AJointWithTwoChildrenOrAZeroBoneGetsNoPreRotation)
 {
     const std::string lTwo = "JOINT A\n{\nOFFSET 0 1 0\nCHANNELS 0\nJOINT B\n{\nOFFSET 0 1 0\nCHANNELS 0\n}\n"

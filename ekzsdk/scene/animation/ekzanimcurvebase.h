@@ -84,7 +84,6 @@ protected:
     ~EkzAnimCurveBase() override;
     void Construct(const EkzObject* pFrom) override;
 
-private:
     // The two types side by side: no padding between the counts.
     struct Extrapolation
     {
@@ -93,6 +92,14 @@ private:
         unsigned long mPreCount;
         unsigned long mPostCount;
     };
+    // All four settings from one look at the extras, for what hands them all on.
+    Extrapolation GetExtrapolation() const
+    {
+        const Extrapolation* lSettings = Settings();
+        return lSettings ? *lSettings : Extrapolation{eConstant, eConstant, 0, 0};
+    }
+
+private:
 
     // Made by the first setting that leaves the defaults (constant, count 0), and kept in the
     // object's extras: most curves keep the defaults, and every curve of a scene would pay a field.

@@ -642,10 +642,11 @@ void EkzAnimCurveKFCurve::ExtrapolationSyncCallback()
 {
     if (!Record())
         return;
-    Record()->SetPreExtrapolation(GetPreExtrapolation());
-    Record()->SetPreExtrapolationCount(LowCount(GetPreExtrapolationCount()));
-    Record()->SetPostExtrapolation(GetPostExtrapolation());
-    Record()->SetPostExtrapolationCount(LowCount(GetPostExtrapolationCount()));
+    const Extrapolation lSettings = GetExtrapolation();
+    Record()->SetPreExtrapolation(lSettings.mPre);
+    Record()->SetPreExtrapolationCount(LowCount(lSettings.mPreCount));
+    Record()->SetPostExtrapolation(lSettings.mPost);
+    Record()->SetPostExtrapolationCount(LowCount(lSettings.mPostCount));
 }
 
 KFCurve* EkzAnimCurveKFCurve::GetKFCurve()

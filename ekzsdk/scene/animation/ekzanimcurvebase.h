@@ -100,7 +100,6 @@ protected:
     }
 
 private:
-
     // Made by the first setting that leaves the defaults (constant, count 0), and kept in the
     // object's extras: most curves keep the defaults, and every curve of a scene would pay a field.
     const Extrapolation* Settings() const { return static_cast<const Extrapolation*>(GetClassExtra()); }

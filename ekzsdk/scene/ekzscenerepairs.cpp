@@ -440,18 +440,25 @@ void EkzScene::FixInheritType(EkzNode* pNode)
 {
     if (!pNode)
         return;
-    // With a stack of its own (skeleton chains of old files run deep), each node's children
-    // read once straight from its links; the order of the visit does not matter.
-    EkzArray<EkzObject*> lPending;
-    pNode->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lPending);
+    // With a stack of its own (skeleton chains of old files run deep). The children come from
+    // each node's child list: after the read's cycle check it stands without a look at the
+    // links, and it holds the node sources in the order of the links. The order of the visit
+    // does not matter.
+    EkzArray<EkzNode*> lPending;
+    const auto lAppendChildren = [&lPending](EkzNode* pParent, int pCount)
+    {
+        for (int i = 0; i < pCount; ++i)
+            lPending.Add(pParent->GetChild(i));
+    };
+    lAppendChildren(pNode, pNode->GetChildCount());
     // Each node with children once: a node under two parents, or a loop a relaxed read lets
     // through. A node without children may be met twice, which changes nothing the second time,
     // so most nodes of a large scene are never kept.
     std::unordered_set<const EkzObject*> lVisited{pNode};
     while (lPending.GetCount() > 0)
     {
-        EkzNode* lChild = static_cast<EkzNode*>(lPending.RemoveLast());
-        const bool lHasChildren = lChild->RootProperty.HasSrcObjectOfClass(EkzNode::ClassId);
+        EkzNode* lChild = lPending.RemoveLast();
+        const bool lHasChildren = lChild->GetChildCount() > 0;
         if (lHasChildren && !lVisited.insert(lChild).second)
             continue;
         if (lChild->mReadFromFile && lChild->GetSkeleton())
@@ -462,7 +469,8 @@ void EkzScene::FixInheritType(EkzNode* pNode)
             if (lInheritType == EkzTransform::eInheritRrs && lChildParent && !lChildParent->GetSkeleton())
                 lChild->SetTransformationInheritType(EkzTransform::eInheritRSrs);
         }
+        // Counted again: the change above may have moved links.
         if (lHasChildren)
-            lChild->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lPending);
+            lAppendChildren(lChild, lChild->GetChildCount());
     }
 }

@@ -14,6 +14,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -31,7 +32,7 @@ EkzArray<EkzObject*> SceneObjects(const EkzScene& pScene, const EkzClassId& pCla
 
 EkzSceneCheckUtility::EkzSceneCheckUtility(const EkzScene* pScene, EkzStatus* pStatus,
                                            EkzArray<EkzString*>* pDetails)
-    : mScene(pScene), mStatus(pStatus), mDetails(pDetails), mCanTryToRecover(false)
+    : mScene(pScene), mStatus(pStatus), mDetails(pDetails), mCanTryToRecover(false), mListedStamp(0)
 {
 }
 
@@ -56,25 +57,46 @@ bool EkzSceneCheckUtility::Validate(ECheckMode pMode, bool pRepair)
 {
     mCanTryToRecover = pRepair;
     bool lResult = true;
-    if (pMode & eCheckCycles)
-        lResult = !HaveCycles();
+    if ((pMode & eCheckCycles) && mScene)
+    {
+        mListed.Clear();
+        mScene->RootProperty.AppendSrcObjectsUnread(mListed);
+        mListedStamp = ListStamp();
+        lResult = !HaveCyclesAmong(mListed);
+        // A scene with a cycle gets no data check from the readers: the listing is not held.
+        if (!lResult)
+        {
+            mListed.Clear();
+            mListedStamp = 0;
+        }
+    }
     // The selection-node bit lies outside the data mask; alone it still runs its check.
     if (pMode & (eCkeckData | eSelectionNode))
         lResult = !HaveInvalidData(pMode) && lResult;
     return lResult;
 }
 
+EkzUInt64 EkzSceneCheckUtility::ListStamp() const
+{
+    return mScene ? mScene->RootProperty.GetPropertyHandle().GetSrcStamp() : 0;
+}
+
 bool EkzSceneCheckUtility::HaveCycles() const
 {
     if (!mScene)
         return false;
+    EkzArray<EkzObject*> lObjects;
+    mScene->RootProperty.AppendSrcObjectsUnread(lObjects);
+    return HaveCyclesAmong(lObjects);
+}
+
+bool EkzSceneCheckUtility::HaveCyclesAmong(const EkzArray<EkzObject*>& pObjects) const
+{
     // Every parent link counts, not only each node's first: raw connections can give a node
     // two parents, and walks over children then go round through the second. The root first,
     // then every node the root does not reach. The scene's objects are listed unread: the walk
     // passes those it reached by their marks and checks the class of the others only.
-    EkzArray<EkzObject*> lObjects;
-    mScene->RootProperty.AppendSrcObjectsUnread(lObjects);
-    const bool lFound = EkzNode::HasLoopBelow(const_cast<EkzScene*>(mScene)->GetRootNode(), lObjects);
+    const bool lFound = EkzNode::HasLoopBelow(const_cast<EkzScene*>(mScene)->GetRootNode(), pObjects);
     if (lFound && mStatus)
         mStatus->SetCode(EkzStatus::eSceneCheckFail, kCycleMessage);
     return lFound;
@@ -82,6 +104,18 @@ bool EkzSceneCheckUtility::HaveCycles() const
 
 bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
 {
+    // The cycle check's listing serves the listing below only: it goes whichever way the check
+    // returns. A stamp of its own names the state of the list it was taken from.
+    const bool lReuse = mListedStamp != 0 && mListedStamp == ListStamp();
+    struct DropListed
+    {
+        EkzSceneCheckUtility& mCheck;
+        ~DropListed()
+        {
+            mCheck.mListed.Clear();
+            mCheck.mListedStamp = 0;
+        }
+    } lDrop{*this};
     if (!mScene)
         return false;
     bool lResult = false;
@@ -100,19 +134,43 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
     const bool lSelections = (pMode & eSelectionNode) != 0;
     EkzArray<EkzObject*> lKinds[3];
     {
-        EkzArray<EkzObject*> lObjects;
-        mScene->RootProperty.AppendSrcObjectsUnread(lObjects);
+        EkzArray<EkzObject*> lOwn;
+        if (!lReuse)
+            mScene->RootProperty.AppendSrcObjectsUnread(lOwn);
+        const EkzArray<EkzObject*>& lObjects = lReuse ? mListed : lOwn;
+        // A scene holds objects of few classes, often in turns (a node, its attribute): the
+        // kinds of the last few classes met are kept, not asked for again up each ancestry.
+        struct Seen
+        {
+            const EkzClassIdInfo* mInfo;
+            unsigned int mKinds;
+        };
+        const int kSeen = 4;
+        Seen lSeen[kSeen] = {};
+        int lSeenCount = 0;
+        int lNextSeen = 0;
+        const auto lKindsOf = [&](const EkzClassId& pClass)
+        {
+            const EkzClassIdInfo* lInfo = pClass.GetClassIdInfo();
+            for (int s = 0; s < lSeenCount; ++s)
+                if (lSeen[s].mInfo == lInfo)
+                    return lSeen[s].mKinds;
+            unsigned int lMask = 0;
+            if (pClass.Is(EkzObject::ClassId))
+                lMask = 1u | ((pMode & eCheckGeometryData) && pClass.Is(EkzGeometry::ClassId) ? 2u : 0u) |
+                         (lShapes && pClass.Is(EkzShape::ClassId) ? 4u : 0u) |
+                         (lSelections && pClass.Is(EkzSelectionNode::ClassId) ? 8u : 0u);
+            lSeen[lNextSeen] = Seen{lInfo, lMask};
+            lNextSeen = (lNextSeen + 1) % kSeen;
+            lSeenCount = std::min(lSeenCount + 1, kSeen);
+            return lMask;
+        };
         for (int i = 0; i < lObjects.GetCount(); ++i)
         {
-            const EkzClassId lClass = lObjects[i]->GetRuntimeClassId();
-            if (!lClass.Is(EkzObject::ClassId))
-                continue;
-            if ((pMode & eCheckGeometryData) && lClass.Is(EkzGeometry::ClassId))
-                lKinds[0].Add(lObjects[i]);
-            if (lShapes && lClass.Is(EkzShape::ClassId))
-                lKinds[1].Add(lObjects[i]);
-            if (lSelections && lClass.Is(EkzSelectionNode::ClassId))
-                lKinds[2].Add(lObjects[i]);
+            const unsigned int lMask = lKindsOf(lObjects[i]->GetRuntimeClassId());
+            for (int k = 0; k < 3; ++k)
+                if (lMask & (2u << k))
+                    lKinds[k].Add(lObjects[i]);
         }
     }
     const int lListed = mScene->RootProperty.GetSrcObjectCount();

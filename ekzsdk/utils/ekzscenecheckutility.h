@@ -92,6 +92,9 @@ private:
     bool AnimationHaveEmptyLayers();
     bool AnimationHaveInvalidCurveData();
     bool GlobalSettingsHaveInvalidData();
+    bool HaveCyclesAmong(const EkzArray<EkzObject*>& pObjects) const;
+    // The scene's list stamp, 0 while it has no list of its own.
+    EkzUInt64 ListStamp() const;
 
     // These three return true when the value is valid, reporting it otherwise.
     bool CheckMappingMode(EkzLayerElement::EMappingMode pMappingMode, const EkzString& pLabel);
@@ -124,6 +127,10 @@ private:
     EkzArray<EkzString*>* mDetails;
     EkzString mBuffer;
     bool mCanTryToRecover;
+    // The scene's objects as the cycle check of Validate listed them, and the scene's list
+    // stamp then: the data check that follows takes them while the list is unchanged.
+    EkzArray<EkzObject*> mListed;
+    EkzUInt64 mListedStamp;
 };
 
 #endif

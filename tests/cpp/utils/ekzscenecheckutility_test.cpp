@@ -371,6 +371,61 @@ TEST_F(EkzSceneCheckUtilityTest, CycleChecksOfOneSceneRunSideBySide)
     }
 }
 
+TEST_F(EkzSceneCheckUtilityTest, TheDataCheckAfterTheCycleCheckSeesTheSceneAsItIsThen)
+{
+    // The data check that follows a cycle check may take the objects that check listed: only
+    // while the scene's list is the same. A bad curve made or destroyed between the two checks
+    // must be seen as the scene then stands.
+    const auto lBadCurve = [this](const char* pName)
+    {
+        EkzNurbsCurve* lCurve = EkzNurbsCurve::Create(mScene, pName);
+        lCurve->SetOrder(4);
+        lCurve->InitControlPoints(5, static_cast<EkzNurbsCurve::EType>(3));
+        return lCurve;
+    };
+    const std::vector<std::string> kBad = {"NurbsCurve(bad) Invalid NURBS  type (3)",
+                                            "NurbsCurve(bad)  contains unexpected data values"};
+    enum EBetween
+    {
+        eNothing,
+        eMade,
+        eDestroyed
+    };
+    struct Case
+    {
+        const char* mWhat;
+        bool mBefore;
+        EBetween mBetween;
+        bool mFound;
+    };
+    const Case kCases[] = {
+        {"made before the cycle check", true, eNothing, true},
+        {"made between the checks", false, eMade, true},
+        {"destroyed between the checks", true, eDestroyed, false},
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        TearDown();
+        SetUp();
+        mStatus.Clear();
+        EkzNode* lNode = EkzNode::Create(mScene, "node");
+        ASSERT_TRUE(mScene->GetRootNode()->AddChild(lNode));
+        EkzNurbsCurve* lCurve = lCase.mBefore ? lBadCurve("bad") : nullptr;
+        EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+        ASSERT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
+        if (lCase.mBetween == eMade)
+            lBadCurve("bad");
+        else if (lCase.mBetween == eDestroyed)
+            lCurve->Destroy();
+        EXPECT_EQ(lCheck.Validate(EkzSceneCheckUtility::eCheckOtherData, true), !lCase.mFound);
+        EXPECT_EQ(Details(), lCase.mFound ? kBad : std::vector<std::string>{});
+        // A second data check lists the scene itself and finds the same.
+        EXPECT_EQ(lCheck.Validate(EkzSceneCheckUtility::eCheckOtherData, true), !lCase.mFound);
+        EXPECT_EQ(Details(), lCase.mFound ? kBad : std::vector<std::string>{});
+    }
+}
+
 TEST_F(EkzSceneCheckUtilityTest, EmptyLayersGoToTheDetailsOnly)
 {
     EkzAnimStack* lStack = EkzAnimStack::Create(mScene, "Take %s");

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -235,15 +236,34 @@ void EkzIO::ProjectReset()
 
 bool EkzIO::ProjectClose(void** pMemPtr, size_t* pSize)
 {
+    bool lFinished = true;
     if (GetTopStream() && GetTopStream()->IsOpen())
     {
-        ProjectCloseSection();
-        if (pMemPtr && pSize)
+        // Finishing the section may need memory; without it the file is let go unfinished and
+        // the close fails, also when a destructor closes.
+        try
+        {
+            ProjectCloseSection();
+        }
+        catch (const std::bad_alloc&)
+        {
+            lFinished = false;
+            try
+            {
+                mStatus.SetCode(EkzStatus::eInsufficientMemory, "Insufficient memory while closing \"%s\"",
+                                mFullName.Buffer());
+            }
+            catch (const std::bad_alloc&)
+            {
+                // The code is set before the message is stored.
+            }
+        }
+        if (lFinished && pMemPtr && pSize)
             GetTopStream()->GetMemoryFileInfo(pMemPtr, *pSize);
         GetTopStream()->Close();
     }
     ProjectClear();
-    return true;
+    return lFinished;
 }
 
 bool EkzIO::SelectEncryption(bool pBinary, bool pEncrypted)

@@ -413,7 +413,9 @@ bool EkzWriterEkz5::PreprocessScene(EkzScene& pScene)
         return false;
     const std::vector<EkzNode*> lNodes = NodesFrom(pScene.GetRootNode());
     // Every transform property gets a curve node in the current stack's first layer, so that
-    // the takes list each node's T, R and S; those made here go again afterwards.
+    // the takes list each node's T, R and S; those made here go again afterwards. Room for them
+    // comes first, so that none is made without being kept.
+    mForcedCurveNodes.reserve(mForcedCurveNodes.size() + 3 * lNodes.size());
     for (EkzNode* lNode : lNodes)
     {
         EkzProperty* lProperties[] = {&lNode->LclTranslation, &lNode->LclRotation, &lNode->LclScaling};

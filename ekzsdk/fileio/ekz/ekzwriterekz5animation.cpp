@@ -4,6 +4,7 @@
 
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzpropertycreationscope.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5takes.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5walk.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
@@ -24,12 +25,71 @@
 
 #include <cfloat>
 #include <string>
+#include <vector>
 
 using EkzWriterEkz5Walk::IsChannelAnimated;
 
 namespace
 {
 const char* const kDashes = "----------------------------------------------------";
+
+// The engine nodes of a take node, lent by the object's curve nodes under a scratch "temp":
+// given back and the scratch node freed when the holder goes, also when the write ran out of
+// memory.
+struct BorrowedEngineNodes
+{
+    KFCurveNode* mTemp;
+    std::vector<EkzAnimCurveNode*> mLenders;
+
+    explicit BorrowedEngineNodes(KFCurveNode* pTemp) : mTemp(pTemp) {}
+    BorrowedEngineNodes(const BorrowedEngineNodes&) = delete;
+    BorrowedEngineNodes& operator=(const BorrowedEngineNodes&) = delete;
+
+    // The lender is kept first, so that an engine node under "temp" always has its lender kept.
+    void Add(EkzAnimCurveNode* pLender, KFCurveNode* pEngineNode)
+    {
+        try
+        {
+            mLenders.push_back(pLender);
+        }
+        catch (...)
+        {
+            pLender->ReleaseKFCurveNode();
+            throw;
+        }
+        mTemp->Add(pEngineNode);
+    }
+
+    ~BorrowedEngineNodes()
+    {
+        for (int i = mTemp->GetCount() - 1; i >= 0; --i)
+            mTemp->Remove(i);
+        for (EkzAnimCurveNode* lLender : mLenders)
+            lLender->ReleaseKFCurveNode();
+        mTemp->Destroy();
+    }
+};
+
+// A scaled copy that stands in for a node's curve while it is stored: the node gets its own
+// curve back and the copy goes when the holder does.
+struct ScaledStandIn
+{
+    KFCurveNode* mNode = nullptr;
+    KFCurve* mOriginal = nullptr;
+    KFCurve* mScaled = nullptr;
+
+    ScaledStandIn() = default;
+    ScaledStandIn(const ScaledStandIn&) = delete;
+    ScaledStandIn& operator=(const ScaledStandIn&) = delete;
+
+    ~ScaledStandIn()
+    {
+        if (mNode)
+            mNode->FCurveSet(mOriginal, false);
+        if (mScaled)
+            mScaled->Destroy();
+    }
+};
 
 // Animated on its X, Y or Z channel.
 bool IsVectorAnimated(EkzObject* pObject, const char* pProperty)
@@ -225,33 +285,25 @@ int EkzWriterEkz5::WriteTakeNode(EkzObject& pObject, EkzAnimLayer* pLayer, const
     EkzIO& lFile = *mFileObject;
     lFile.FieldWriteBegin(pFieldName);
     lFile.FieldWriteS(pObject.GetNameWithNameSpacePrefix());
-    KFCurveNode* lTemp = KFCurveNodeCreate("temp", static_cast<KDataType*>(nullptr));
-    std::vector<EkzAnimCurveNode*> lBorrowed;
-    pObject.RootProperty.BeginCreateOrFindProperty();
-    const EkzProperty lRoot = pObject.RootProperty;
-    for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
-         lProperty = lRoot.GetNextDescendent(lProperty))
+    BorrowedEngineNodes lBorrowed(KFCurveNodeCreate("temp", static_cast<KDataType*>(nullptr)));
     {
-        // Only an animated property has a curve node among its sources; asking the evaluator
-        // about each of the others would only fill its cache.
-        if (lProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)) == 0)
-            continue;
-        EkzAnimCurveNode* lCurveNode = lProperty.GetCurveNode(pLayer, false);
-        if (!lCurveNode)
-            continue;
-        if (KFCurveNode* lEngineNode = lCurveNode->GetKFCurveNode(false))
+        const EkzPropertyCreationScope lCreation(pObject.RootProperty);
+        const EkzProperty lRoot = pObject.RootProperty;
+        for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = lRoot.GetNextDescendent(lProperty))
         {
-            lTemp->Add(lEngineNode);
-            lBorrowed.push_back(lCurveNode);
+            // Only an animated property has a curve node among its sources; asking the evaluator
+            // about each of the others would only fill its cache.
+            if (lProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)) == 0)
+                continue;
+            EkzAnimCurveNode* lCurveNode = lProperty.GetCurveNode(pLayer, false);
+            if (!lCurveNode)
+                continue;
+            if (KFCurveNode* lEngineNode = lCurveNode->GetKFCurveNode(false))
+                lBorrowed.Add(lCurveNode, lEngineNode);
         }
     }
-    pObject.RootProperty.EndCreateOrFindProperty();
-    WriteTakeNode(lTemp, pMaterial);
-    for (int i = lTemp->GetCount() - 1; i >= 0; --i)
-        lTemp->Remove(i);
-    for (EkzAnimCurveNode* lCurveNode : lBorrowed)
-        lCurveNode->ReleaseKFCurveNode();
-    lTemp->Destroy();
+    WriteTakeNode(lBorrowed.mTemp, pMaterial);
     lFile.FieldWriteEnd();
     return 1;
 }
@@ -264,23 +316,19 @@ void EkzWriterEkz5::WriteTakeNode(KFCurveNode* pTree, bool pMaterial)
     // Shininess is stored scaled by 100. A scaled copy stands in for the curve while it is
     // stored, so the scene's curve keeps its exact values.
     KFCurveNode* lShininess = pMaterial ? pTree->FindRecursive("Shininess") : nullptr;
-    KFCurve* lOriginal = lShininess ? lShininess->FCurveGet() : nullptr;
-    KFCurve* lScaled = nullptr;
-    if (lOriginal)
+    ScaledStandIn lStandIn;
+    if (KFCurve* lOriginal = lShininess ? lShininess->FCurveGet() : nullptr)
     {
-        lScaled = KFCurveCreate();
-        lScaled->CopyFrom(*lOriginal, true);
-        lScaled->KeyScaleValueAndTangeant(false, 100.0f);
-        lShininess->FCurveSet(lScaled, false);
+        lStandIn.mScaled = KFCurveCreate();
+        lStandIn.mScaled->CopyFrom(*lOriginal, true);
+        lStandIn.mScaled->KeyScaleValueAndTangeant(false, 100.0f);
+        lShininess->FCurveSet(lStandIn.mScaled, false);
+        lStandIn.mNode = lShininess;
+        lStandIn.mOriginal = lOriginal;
     }
     const auto lVersion = static_cast<KFCurve::EkzStoreVersionID>(CurveStoreVersion());
     for (int i = 0; i < pTree->GetCount(); ++i)
         pTree->Get(i)->EkzStore(mFileObject, false, true, true, "Channel", true, lVersion);
-    if (lScaled)
-    {
-        lShininess->FCurveSet(lOriginal, false);
-        lScaled->Destroy();
-    }
     lFile.FieldWriteBlockEnd();
 }
 

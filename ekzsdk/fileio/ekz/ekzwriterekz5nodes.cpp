@@ -4,6 +4,7 @@
 
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzpropertycreationscope.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5walk.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -25,10 +26,87 @@
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
 const char* const kAxes = "XYZ";
+
+// The scene of a write's scratch curve nodes, made for the scope (when a manager is given) and
+// destroyed with it on every way out.
+class ScratchSceneScope
+{
+public:
+    ScratchSceneScope(EkzScene*& pScene, EkzManager* pManager) : mScene(pScene)
+    {
+        mScene = pManager ? EkzScene::Create(pManager, "") : nullptr;
+    }
+    ~ScratchSceneScope()
+    {
+        if (mScene)
+            mScene->Destroy();
+        mScene = nullptr;
+    }
+    ScratchSceneScope(const ScratchSceneScope&) = delete;
+    ScratchSceneScope& operator=(const ScratchSceneScope&) = delete;
+
+private:
+    EkzScene*& mScene;
+};
+
+// The engine nodes a node's default values are stored through and the scene's curve nodes that
+// lend them; all go when the holder does, also when the write ran out of memory.
+struct ScratchChannels
+{
+    KFCurveNode* mTemp = nullptr;
+    KFCurveNode* mTransform = nullptr;
+    std::vector<EkzAnimCurveNode*> mMade;
+
+    ScratchChannels() = default;
+    ScratchChannels(const ScratchChannels&) = delete;
+    ScratchChannels& operator=(const ScratchChannels&) = delete;
+
+    // A curve node that cannot be kept goes at once.
+    void Keep(EkzAnimCurveNode* pCurveNode)
+    {
+        try
+        {
+            mMade.push_back(pCurveNode);
+        }
+        catch (...)
+        {
+            pCurveNode->Destroy();
+            throw;
+        }
+    }
+
+    ~ScratchChannels()
+    {
+        // The borrowed engine nodes belong to their curve nodes: taken out before "temp" goes,
+        // which takes "Transform" with it once that hangs below it.
+        if (mTransform)
+            for (int i = mTransform->GetCount() - 1; i >= 0; --i)
+                mTransform->Remove(i);
+        if (mTemp)
+        {
+            const int lKept = mTemp->GetCount() > 0 && mTemp->Get(0) == mTransform ? 1 : 0;
+            for (int i = mTemp->GetCount() - 1; i >= lKept; --i)
+                mTemp->Remove(i);
+            // One that never got below "temp" may still name it as its parent: it goes first.
+            if (!lKept && mTransform)
+                mTransform->Destroy();
+            mTemp->Destroy();
+        }
+        else if (mTransform)
+            mTransform->Destroy();
+        for (auto lCurveNode = mMade.rbegin(); lCurveNode != mMade.rend(); ++lCurveNode)
+        {
+            (*lCurveNode)->ReleaseKFCurveNode();
+            (*lCurveNode)->Destroy();
+        }
+    }
+};
+
 const double kTargetTolerance = 1e-6;
 
 // A component differs from its neutral value; a value that is not a number always does.
@@ -160,12 +238,9 @@ int EkzWriterEkz5::WriteNode(EkzNode* pNode)
     const std::vector<EkzNode*> lNodes = EkzWriterEkz5Walk::NodesFrom(pNode);
     // The default channels' curve nodes are made in a scene of their own, destroyed with it:
     // the written scene's lists of objects never see them.
-    mScratchScene = lNodes.size() > 1 ? EkzScene::Create(&mManager, "") : nullptr;
+    const ScratchSceneScope lScratch(mScratchScene, lNodes.size() > 1 ? &mManager : nullptr);
     for (size_t i = 1; i < lNodes.size(); ++i)
         WriteNode(*lNodes[i]);
-    if (mScratchScene)
-        mScratchScene->Destroy();
-    mScratchScene = nullptr;
     return 1;
 }
 
@@ -399,17 +474,19 @@ int EkzWriterEkz5::WriteNodeDefaultAttributes(EkzNode& pNode)
     if (!pNode.GetScene())
         return 0;
     EkzScene* lScene = mScratchScene ? mScratchScene : pNode.GetScene();
-    KFCurveNode* lTemp = KFCurveNodeCreate("temp", static_cast<KDataType*>(nullptr));
-    KFCurveNode* lTransform = KFCurveNodeCreate("Transform", static_cast<KDataType*>(nullptr));
-    lTemp->Add(lTransform);
-    // Curve nodes made only to carry the current values; they go again below, so a write
-    // leaves the scene as it was.
-    std::vector<EkzAnimCurveNode*> lMade;
+    // Curve nodes made only to carry the current values; they go again on every way out, so a
+    // write leaves the scene as it was.
+    ScratchChannels lScratch;
+    lScratch.mTemp = KFCurveNodeCreate("temp", static_cast<KDataType*>(nullptr));
+    lScratch.mTransform = KFCurveNodeCreate("Transform", static_cast<KDataType*>(nullptr));
+    lScratch.mTemp->Add(lScratch.mTransform);
+    KFCurveNode* lTemp = lScratch.mTemp;
+    KFCurveNode* lTransform = lScratch.mTransform;
     auto lAdd = [&](EkzProperty& pProperty, KFCurveNode* pParent) {
         EkzAnimCurveNode* lCurveNode = EkzAnimCurveNode::CreateTypedCurveNode(pProperty, lScene);
         if (!lCurveNode)
             return;
-        lMade.push_back(lCurveNode);
+        lScratch.Keep(lCurveNode);
         if (KFCurveNode* lEngineNode = lCurveNode->GetKFCurveNode())
             pParent->Add(lEngineNode);
     };
@@ -419,27 +496,15 @@ int EkzWriterEkz5::WriteNodeDefaultAttributes(EkzNode& pNode)
     lAdd(pNode.Visibility, lTemp);
     if (EkzNodeAttribute* lAttribute = pNode.GetNodeAttribute())
     {
-        lAttribute->RootProperty.BeginCreateOrFindProperty();
+        const EkzPropertyCreationScope lCreation(lAttribute->RootProperty);
         const EkzProperty lRoot = lAttribute->RootProperty;
         for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
              lProperty = lRoot.GetNextDescendent(lProperty))
             lAdd(lProperty, lTemp);
-        lAttribute->RootProperty.EndCreateOrFindProperty();
     }
     const auto lVersion = static_cast<KFCurve::EkzStoreVersionID>(CurveStoreVersion());
     for (int i = 0; i < lTemp->GetCount(); ++i)
         lTemp->Get(i)->EkzStore(mFileObject, true, true, true, "Channel", true, lVersion);
-    // The borrowed engine nodes belong to their curve nodes: taken out before "temp" goes.
-    for (int i = lTransform->GetCount() - 1; i >= 0; --i)
-        lTransform->Remove(i);
-    for (int i = lTemp->GetCount() - 1; i >= 1; --i)
-        lTemp->Remove(i);
-    lTemp->Destroy();
-    for (auto lCurveNode = lMade.rbegin(); lCurveNode != lMade.rend(); ++lCurveNode)
-    {
-        (*lCurveNode)->ReleaseKFCurveNode();
-        (*lCurveNode)->Destroy();
-    }
     return 1;
 }
 

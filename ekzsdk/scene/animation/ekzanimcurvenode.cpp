@@ -140,50 +140,59 @@ EkzAnimCurveNode* EkzAnimCurveNode::CreateTypedCurveNode(EkzProperty& pProperty,
     EkzAnimCurveNode* lNode = Create(static_cast<EkzObject*>(pScene), lName.Buffer());
     if (!lNode)
         return nullptr;
-
-    const EkzDataType lDataType = pProperty.GetPropertyDataType();
-    if (lDataType == EkzLocalTranslationDT || lName == "T")
-        lNode->mKFCurveNodeLayerType = 1;
-    else if (lDataType == EkzLocalRotationDT || lName == "R")
-        lNode->mKFCurveNodeLayerType = 2;
-    else if (lDataType == EkzLocalQuaternionDT)
-        lNode->mKFCurveNodeLayerType = 4;
-    else if (lDataType == EkzLocalScalingDT || lName == "S")
-        lNode->mKFCurveNodeLayerType = 3;
-    else
-        lNode->mKFCurveNodeLayerType = 0;
-
-    int lRow = -1;
-    int lCount = 1;
-    const EEkzType lType = lDataType.GetType();
-    switch (lType)
+    // A node left without its channels is not left in the scene.
+    try
     {
-    case eEkzDouble2: lRow = 0; lCount = 2; break;
-    case eEkzDouble3: lRow = 1; lCount = 3; break;
-    case eEkzDouble4: lRow = 2; lCount = 4; break;
-    case eEkzDouble4x4: lRow = 3; lCount = 16; break;
-    default: break;
-    }
-    lNode->mTypedChannelCount = static_cast<unsigned char>(lCount);
-    if (lRow < 0)
-    {
-        EkzProperty lChannel = EkzProperty::Create(lNode->mChannels, lDataType, pProperty.GetNameAsCStr(), "");
-        lChannel.ModifyFlag(EkzPropertyFlags::eAnimatable, true);
-        lChannel.CopyValue(pProperty);
+        const EkzDataType lDataType = pProperty.GetPropertyDataType();
+        if (lDataType == EkzLocalTranslationDT || lName == "T")
+            lNode->mKFCurveNodeLayerType = 1;
+        else if (lDataType == EkzLocalRotationDT || lName == "R")
+            lNode->mKFCurveNodeLayerType = 2;
+        else if (lDataType == EkzLocalQuaternionDT)
+            lNode->mKFCurveNodeLayerType = 4;
+        else if (lDataType == EkzLocalScalingDT || lName == "S")
+            lNode->mKFCurveNodeLayerType = 3;
+        else
+            lNode->mKFCurveNodeLayerType = 0;
+
+        int lRow = -1;
+        int lCount = 1;
+        const EEkzType lType = lDataType.GetType();
+        switch (lType)
+        {
+        case eEkzDouble2: lRow = 0; lCount = 2; break;
+        case eEkzDouble3: lRow = 1; lCount = 3; break;
+        case eEkzDouble4: lRow = 2; lCount = 4; break;
+        case eEkzDouble4x4: lRow = 3; lCount = 16; break;
+        default: break;
+        }
+        lNode->mTypedChannelCount = static_cast<unsigned char>(lCount);
+        if (lRow < 0)
+        {
+            EkzProperty lChannel =
+                EkzProperty::Create(lNode->mChannels, lDataType, pProperty.GetNameAsCStr(), "");
+            lChannel.ModifyFlag(EkzPropertyFlags::eAnimatable, true);
+            lChannel.CopyValue(pProperty);
+            return lNode;
+        }
+        double lValues[16] = {};
+        pProperty.Get(lValues, lType);
+        // Component channels of one name are described alike on every node: they share that
+        // description until one of them changes it.
+        for (int i = 0; i < lCount; ++i)
+        {
+            EkzProperty lChannel(lNode->mChannels.GetPropertyHandle().AddShared(
+                sMultiComponentChannelName[lRow][i], EkzDoubleDT.GetTypeInfoHandle()));
+            lChannel.ModifyFlag(EkzPropertyFlags::eAnimatable, true);
+            lChannel.Set(&lValues[i], eEkzDouble);
+        }
         return lNode;
     }
-    double lValues[16] = {};
-    pProperty.Get(lValues, lType);
-    // Component channels of one name are described alike on every node: they share that
-    // description until one of them changes it.
-    for (int i = 0; i < lCount; ++i)
+    catch (...)
     {
-        EkzProperty lChannel(lNode->mChannels.GetPropertyHandle().AddShared(sMultiComponentChannelName[lRow][i],
-                                                                            EkzDoubleDT.GetTypeInfoHandle()));
-        lChannel.ModifyFlag(EkzPropertyFlags::eAnimatable, true);
-        lChannel.Set(&lValues[i], eEkzDouble);
+        lNode->Destroy();
+        throw;
     }
-    return lNode;
 }
 
 // ---------------------------------------------------------------------------------------------

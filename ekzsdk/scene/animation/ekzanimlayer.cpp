@@ -87,9 +87,21 @@ EkzAnimCurveNode* EkzAnimLayer::CreateCurveNode(EkzProperty& pProperty)
     EkzAnimCurveNode* lNode = EkzAnimCurveNode::CreateTypedCurveNode(pProperty, lScene);
     if (!lNode)
         return nullptr;
-    RootProperty.ConnectSrcObject(lNode);
-    pProperty.ModifyFlag(EkzPropertyFlags::eAnimated, true);
-    pProperty.ConnectSrcObject(lNode);
+    const bool lWasAnimated = pProperty.GetFlag(EkzPropertyFlags::eAnimated);
+    try
+    {
+        RootProperty.ConnectSrcObject(lNode);
+        pProperty.ModifyFlag(EkzPropertyFlags::eAnimated, true);
+        pProperty.ConnectSrcObject(lNode);
+    }
+    catch (...)
+    {
+        // A node that could not be linked is not left in the scene.
+        lNode->Destroy();
+        if (!lWasAnimated)
+            pProperty.ModifyFlag(EkzPropertyFlags::eAnimated, false);
+        throw;
+    }
     return lNode;
 }
 

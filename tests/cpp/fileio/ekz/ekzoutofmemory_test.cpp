@@ -68,8 +68,8 @@ struct Form
 
 const Form kReadForms[] = {{"Binary7", 7, true}, {"Text7", 7, false},  {"Binary6", 6, true},
                            {"Text6", 6, false},  {"Binary5", 5, true}, {"Text5", 5, false}};
-const Form kWriteForms[] = {
-    {"Binary7", 7, true}, {"Text7", 7, false}, {"Binary6", 6, true}, {"Text6", 6, false}};
+const Form kWriteForms[] = {{"Binary7", 7, true}, {"Text7", 7, false},  {"Binary6", 6, true},
+                            {"Text6", 6, false},  {"Binary5", 5, true}, {"Text5", 5, false}};
 
 // The form's name stands for it in the test's name and in messages.
 void PrintTo(const Form& pForm, std::ostream* pStream)
@@ -226,16 +226,83 @@ TEST_P(EkzWriteOutOfMemoryTest, AWriteRefusedMemoryAtAnyStepFailsAndLeavesNoBloc
             EkzManager* lManager = EkzManager::Create();
             EkzScene* lScene = EkzScene::Create(lManager, "scene");
             BuildScene(lScene);
+            // A failed write leaves the caller's scene as it was: no scratch object stays in it,
+            // nor a scratch scene in the manager.
+            const int lMembers = lScene->GetMemberCount();
+            const int lDocuments = lManager->GetDocumentCount();
+            bool lSceneKept = true;
             long long lBlocks = 0;
             while (lBlocks < kEnough && !WriteWithBlocks(lManager, lScene, lForm, lPath, lBlocks))
+            {
+                lSceneKept = lSceneKept && lScene->GetMemberCount() == lMembers &&
+                             lManager->GetDocumentCount() == lDocuments;
                 ++lBlocks;
-            std::fprintf(stderr, "written with %lld blocks\n", lBlocks);
+            }
+            std::fprintf(stderr, "written with %lld blocks%s\n", lBlocks,
+                         lSceneKept ? "" : ", a scratch object stayed");
             // The file the first whole write made reads back as the scene.
             const bool lReadBack = lBlocks < kEnough && ReadWithBlocks(lManager, lPath, -1);
             lManager->Destroy();
-            std::exit(lBlocks > 0 && lReadBack ? 0 : 1);
+            std::exit(lBlocks > 0 && lReadBack && lSceneKept ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "written with");
+}
+
+// A version-5 write that ran out of memory leaves blocks open; a close that has no memory left
+// to finish them fails with the reason and throws nothing, and the writer that goes afterwards
+// closes nothing twice.
+TEST(EkzWriteOutOfMemoryCloseTest, AVersion5CloseWithoutMemoryFailsWithTheReason)
+{
+    TempFolder lFolder;
+    const std::string lPath = lFolder.File("scene.ekz");
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    BuildScene(lScene);
+    EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
+    int lThrown = 0;
+    int lFailedForMemory = 0;
+    int lFailedOtherwise = 0;
+    bool lWritten = false;
+    for (long long lBlocks = 0; !lWritten && lBlocks < kEnough; ++lBlocks)
+    {
+        EkzStatus lStatus;
+        EkzWriterEkz5 lWriter(*lManager, *lExporter, 0, lStatus);
+        lWriter.SetFileExportVersion("EKZ53_KS55");
+        lWriter.SetExportMode(EkzWriterEkz5::eBINARY);
+        if (!lWriter.FileCreate(lPath.c_str()))
+            continue;
+        bool lClosed = false;
+        {
+            Refusal lRefusal(lBlocks);
+            try
+            {
+                lWritten = lWriter.Write(lScene);
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            // Nothing more for the close.
+            sLeft = 0;
+            try
+            {
+                lClosed = lWriter.FileClose();
+            }
+            catch (...)
+            {
+                ++lThrown;
+            }
+        }
+        if (!lClosed && lStatus.GetCode() == EkzStatus::eInsufficientMemory)
+            ++lFailedForMemory;
+        else if (!lClosed)
+            ++lFailedOtherwise;
+    }
+    EXPECT_TRUE(lWritten);
+    EXPECT_EQ(0, lThrown);
+    EXPECT_GT(lFailedForMemory, 0);
+    EXPECT_EQ(0, lFailedOtherwise);
+    lExporter->Destroy();
+    lManager->Destroy();
 }
 
 std::string FormName(const ::testing::TestParamInfo<Form>& pInfo)

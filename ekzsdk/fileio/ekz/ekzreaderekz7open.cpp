@@ -320,8 +320,7 @@ void EkzReaderEkz7_Impl::SetEmbeddedFileCallback(EkzEmbeddedFileCallback* pCallb
 bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
 {
     EkzIO* lOwn = mContext.mFile;
-    if (pIO)
-        mContext.mFile = pIO;
+    const EkzReadFileLoan lLoan(mContext, pIO);
     if (!mContext.mFile)
     {
         mContext.mStatus.SetCode(EkzStatus::eFailure, kNotOpened);
@@ -330,18 +329,30 @@ bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
 
     if (mHeaderDocumentInfo)
     {
+        // The old copy goes only once the new one is whole: a copy that runs out of memory
+        // leaves the reader as it was.
+        EkzDocumentInfo* lInfo = EkzDocumentInfo::Create(&mContext.mManager, "");
+        if (lInfo)
+        {
+            try
+            {
+                lInfo->Copy(*mHeaderDocumentInfo);
+                lInfo->SetSceneThumbnail(mHeaderDocumentInfo->GetSceneThumbnail());
+            }
+            catch (...)
+            {
+                lInfo->Destroy();
+                throw;
+            }
+        }
         if (mSceneInfo)
             mSceneInfo->Destroy();
-        mSceneInfo = EkzDocumentInfo::Create(&mContext.mManager, "");
-        if (mSceneInfo)
-        {
-            mSceneInfo->Copy(*mHeaderDocumentInfo);
-            mSceneInfo->SetSceneThumbnail(mHeaderDocumentInfo->GetSceneThumbnail());
-        }
+        mSceneInfo = lInfo;
     }
 
     // Only the reader's own file keeps what its options pass read.
     const bool lOwnFile = mContext.mFile == lOwn;
+    const EkzReadSectionRestore lSection(mContext.mFile);
     bool lResult = pParseFile;
     if (mContext.mFile->ProjectGetCurrentSection() == -1)
     {
@@ -364,7 +375,6 @@ bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
         ReadOptionsInMainSection(lOwnFile);
         mContext.mFile->FieldReadResetPosition();
     }
-    mContext.mFile = lOwn;
     return lResult;
 }
 

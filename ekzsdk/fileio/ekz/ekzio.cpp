@@ -753,35 +753,44 @@ bool EkzIO::ProjectOpenSection(int pSection)
         mStatus.SetCode(EkzStatus::eFailure);
         return false;
     }
-    mCurrentSection = pSection;
-    if (pSection == 0 && mMainSectionCached)
-        mSectionFieldList = mCachedMainSection;
-    else
+    // A section whose opening breaks off is not left half open.
+    try
     {
-        bool lParsed = true;
-        if (IsBinary())
-        {
-            lParsed = ParseSectionLevel(mSectionOffsets[pSection]) && BinaryReadSectionHeader();
-        }
+        mCurrentSection = pSection;
+        if (pSection == 0 && mMainSectionCached)
+            mSectionFieldList = mCachedMainSection;
         else
-            lParsed = ASCIIParseSectionLevel(mSectionOffsets[pSection]);
-        if (!lParsed)
         {
-            ProjectClearSection();
-            mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
-            return false;
+            bool lParsed = true;
+            if (IsBinary())
+            {
+                lParsed = ParseSectionLevel(mSectionOffsets[pSection]) && BinaryReadSectionHeader();
+            }
+            else
+                lParsed = ASCIIParseSectionLevel(mSectionOffsets[pSection]);
+            if (!lParsed)
+            {
+                ProjectClearSection();
+                mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
+                return false;
+            }
+            if (pSection == 0)
+            {
+                mMainSectionCached = true;
+                mCachedMainSection = mSectionFieldList;
+            }
         }
-        if (pSection == 0)
-        {
-            mMainSectionCached = true;
-            mCachedMainSection = mSectionFieldList;
-        }
+        if (mSectionFieldList)
+            mSectionFieldList->ResetPosition();
+        mCurrentReadLevel = mSectionFieldList;
+        if (IsBinary())
+            BinaryReadSectionPassword();
     }
-    if (mSectionFieldList)
-        mSectionFieldList->ResetPosition();
-    mCurrentReadLevel = mSectionFieldList;
-    if (IsBinary())
-        BinaryReadSectionPassword();
+    catch (...)
+    {
+        ProjectClearSection();
+        throw;
+    }
     mSectionMode = 0;
     return true;
 }

@@ -21,6 +21,7 @@
 #include "ekzsdk/utils/ekzusernotification.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 void ReportNoMainSection(EkzStatus& pStatus, const EkzIO& pFile)
@@ -377,4 +378,18 @@ bool EkzReadContext::ReadWithPlugins(EkzDocument* pDocument, const std::function
     if (lScene && lBegun)
         mReader.PluginsReadEnd(*lScene);
     return lResult;
+}
+
+EkzReadSectionRestore::EkzReadSectionRestore(EkzIO* pFile)
+    : mFile(pFile), mWasOpen(pFile && pFile->ProjectGetCurrentSection() != -1),
+      mExceptions(std::uncaught_exceptions())
+{
+}
+
+EkzReadSectionRestore::~EkzReadSectionRestore()
+{
+    // Only an unwinding scope closes: a read that returns leaves the section as it chose.
+    if (mFile && !mWasOpen && std::uncaught_exceptions() > mExceptions &&
+        mFile->ProjectGetCurrentSection() != -1)
+        mFile->ProjectClearSection();
 }

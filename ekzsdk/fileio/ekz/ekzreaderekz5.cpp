@@ -211,6 +211,7 @@ void EkzReaderEkz5::SetIsBeforeVersion6WithMainSection(bool pOpenMainSection)
     {
         // Both layouts exist: the later one has definitions.
         const bool lOpen = pOpenMainSection && lFile.ProjectGetCurrentSection() == -1;
+        const EkzReadSectionRestore lSection(&lFile);
         if (lOpen && !lFile.ProjectOpenMainSection())
             return;
         lFile.SetIsBeforeVersion6(lFile.FieldGetInstanceCount("Definitions") == 0);
@@ -246,6 +247,7 @@ bool EkzReaderEkz5::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
         GetStatus().SetCode(EkzStatus::eFailure, "File not opened");
         return false;
     }
+    const EkzReadSectionRestore lSection(mContext->mFile);
     bool lResult = pParseFileAsNeeded;
     if (mContext->mFile->ProjectGetCurrentSection() == -1)
     {

@@ -94,6 +94,7 @@ bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
         return false;
     }
     EkzIO& lFile = *mContext->mFile;
+    const EkzReadSectionRestore lSection(&lFile);
     if (lFile.ProjectGetCurrentSection() == -1)
     {
         if (!lFile.ProjectOpenMainSection())

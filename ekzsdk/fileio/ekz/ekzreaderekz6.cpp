@@ -319,6 +319,7 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
     if (!lOpen)
         GetStatus().SetCode(EkzStatus::eFailure, kNotOpened);
     EkzIO::EkzAutoResetXRefManager lXRef(mContext->mFile, mManager.GetXRefManager());
+    const EkzReadSectionRestore lSection(mContext->mFile);
     if (lOpen)
     {
         if (mContext->mFile->ProjectGetCurrentSection() == -1)

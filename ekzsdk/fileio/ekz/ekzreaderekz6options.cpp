@@ -65,6 +65,7 @@ bool EkzReaderEkz6::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
         GetStatus().SetCode(EkzStatus::eFailure, kNotOpened);
         return false;
     }
+    const EkzReadSectionRestore lSection(mContext->mFile);
     bool lResult = pParseFileAsNeeded;
     if (mContext->mFile->ProjectGetCurrentSection() == -1)
     {

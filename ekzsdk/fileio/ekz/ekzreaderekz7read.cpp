@@ -124,6 +124,7 @@ bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
     if (!lOpen)
         mContext.mStatus.SetCode(EkzStatus::eFailure, "File not opened");
     EkzIO::EkzAutoResetXRefManager lXRef(mContext.mFile, mContext.mManager.GetXRefManager());
+    const EkzReadSectionRestore lSection(mContext.mFile);
     if (lOpen)
     {
         if (mContext.mFile->ProjectGetCurrentSection() == -1)

@@ -495,6 +495,7 @@ bool EkzDefinitionsRecord::Read(EkzReadContext& pContext, std::vector<EkzString>
 
 void EkzDefinitionsRecord::ReadStatistics(EkzReadContext& pContext, EkzStatisticsEkz& pStatistics)
 {
+    const EkzReadSectionRestore lSection(pContext.mFile);
     if (!pContext.mFile || !pContext.mFile->ProjectOpenMainSection())
         return;
     EkzIO& lFile = pContext.File();

@@ -61,6 +61,7 @@ void EkzGlobalSettingsRecord::ReadAtOpen(EkzReadContext& pContext, EkzGlobalSett
     if (!pContext.mFile)
         return;
     EkzIO& lFile = pContext.File();
+    const EkzReadSectionRestore lSection(&lFile);
     if (!lFile.ProjectOpenMainSection())
         return;
     int lMajor = 0, lMinor = 0, lRevision = 0;

@@ -66,6 +66,7 @@ bool EkzSummaryRecord::Read(EkzReadContext& pContext, EkzArray<EkzTakeInfo*>& pT
     if (!pContext.mFile)
         return false;
     EkzIO& lFile = pContext.File();
+    const EkzReadSectionRestore lSection(&lFile);
     for (int i = lFile.ProjectGetExtensionSectionCount() - 1; i >= 0; --i)
     {
         if (!lFile.ProjectOpenExtensionSection(i))

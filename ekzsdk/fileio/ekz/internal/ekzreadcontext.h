@@ -261,4 +261,20 @@ private:
     EkzIO* mOwn;
 };
 
+// Closes a section opened within a scope that an exception leaves: a section left open would be
+// taken by the next read for one its caller opened, and read in place of the main one.
+class EkzReadSectionRestore
+{
+public:
+    explicit EkzReadSectionRestore(EkzIO* pFile);
+    ~EkzReadSectionRestore();
+    EkzReadSectionRestore(const EkzReadSectionRestore&) = delete;
+    EkzReadSectionRestore& operator=(const EkzReadSectionRestore&) = delete;
+
+private:
+    EkzIO* mFile;
+    bool mWasOpen;
+    int mExceptions;
+};
+
 #endif

@@ -19,6 +19,8 @@
 
 #include "fileio/ekz/tempfolder.h"
 
+#include "fileio/ekz/memoryrefusal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,35 +31,8 @@
 
 namespace
 {
-// Every block after the first sLeft ones is refused; -1 refuses none.
-long long sLeft = -1;
-
-void* RefuseWhenSpent(size_t pSize)
-{
-    if (sLeft == 0)
-        return nullptr;
-    if (sLeft > 0)
-        --sLeft;
-    return std::malloc(pSize ? pSize : 1);
-}
-
-// Refuses every block after the first pBlocks ones while it stands.
-class Refusal
-{
-public:
-    explicit Refusal(long long pBlocks)
-    {
-        sLeft = pBlocks;
-        EkzSetMallocHandler(RefuseWhenSpent);
-    }
-    ~Refusal()
-    {
-        EkzSetMallocHandler(EkzGetDefaultMallocHandler());
-        sLeft = -1;
-    }
-    Refusal(const Refusal&) = delete;
-    Refusal& operator=(const Refusal&) = delete;
-};
+using ekzmemorytest::gBlocksLeft;
+using ekzmemorytest::Refusal;
 
 struct Form
 {
@@ -282,7 +257,7 @@ TEST(EkzWriteOutOfMemoryCloseTest, AVersion5CloseWithoutMemoryFailsWithTheReason
             {
             }
             // Nothing more for the close.
-            sLeft = 0;
+            gBlocksLeft = 0;
             try
             {
                 lClosed = lWriter.FileClose();

@@ -13,6 +13,8 @@
 
 #include "fileio/ekz/tempfolder.h"
 
+#include "fileio/ekz/memoryrefusal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,72 +25,13 @@
 
 namespace
 {
-// Every block after the first sLeft ones is refused; -1 refuses none.
-long long sLeft = -1;
-
-void* RefuseWhenSpent(size_t pSize)
-{
-    if (sLeft == 0)
-        return nullptr;
-    if (sLeft > 0)
-        --sLeft;
-    return std::malloc(pSize ? pSize : 1);
-}
-
-// Refuses every block after the first pBlocks ones while it stands.
-class Refusal
-{
-public:
-    explicit Refusal(long long pBlocks)
-    {
-        sLeft = pBlocks;
-        EkzSetMallocHandler(RefuseWhenSpent);
-    }
-    ~Refusal()
-    {
-        EkzSetMallocHandler(EkzGetDefaultMallocHandler());
-        sLeft = -1;
-    }
-    Refusal(const Refusal&) = delete;
-    Refusal& operator=(const Refusal&) = delete;
-};
-
-struct Form
-{
-    const char* mName;
-    int mFormat;
-    const char* mVersion;
-};
-
-void PrintTo(const Form& pForm, std::ostream* pStream)
-{
-    *pStream << pForm.mName;
-}
-
-// The exporter's entries of the native writer, with the version each one writes.
-const Form kForms[] = {
-    {"Binary7", 0, nullptr}, {"Text7", 1, nullptr}, {"Binary6", 3, "EKZ201000"}, {"Text6", 4, "EKZ201000"}};
+using ekzmemorytest::Refusal;
+using ekzmemorytest::WriteMarker;
+using Form = ekzmemorytest::ExportForm;
+const auto& kForms = ekzmemorytest::kExportForms;
 
 // Far more blocks than any of these calls needs.
 const long long kEnough = 20000;
-
-// A scene of one node named "marker", written in the form.
-bool WriteMarker(const Form& pForm, const std::string& pPath)
-{
-    EkzManager* lManager = EkzManager::Create();
-    EkzScene* lScene = EkzScene::Create(lManager, "scene");
-    EkzNode* lNode = EkzNode::Create(lScene, "marker");
-    lNode->SetNodeAttribute(EkzNull::Create(lScene, "marker_null"));
-    lScene->GetRootNode()->AddChild(lNode);
-    EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
-    bool lWritten = lExporter->Initialize(pPath.c_str(), pForm.mFormat);
-    if (lWritten && pForm.mVersion)
-        lExporter->SetFileExportVersion(pForm.mVersion);
-    lWritten = lWritten && lExporter->Export(lScene);
-    lExporter->Destroy();
-    lManager->Destroy();
-    return lWritten;
-}
 
 class EkzReadAgainMemoryTest : public ::testing::TestWithParam<Form>
 {

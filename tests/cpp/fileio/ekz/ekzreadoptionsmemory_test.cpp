@@ -11,6 +11,8 @@
 
 #include "fileio/ekz/tempfolder.h"
 
+#include "fileio/ekz/memoryrefusal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,33 +23,10 @@
 
 namespace
 {
-// Every block after the first sLeft ones is refused; -1 refuses none.
-long long sLeft = -1;
-
-void* RefuseWhenSpent(size_t pSize)
-{
-    if (sLeft == 0)
-        return nullptr;
-    if (sLeft > 0)
-        --sLeft;
-    return std::malloc(pSize ? pSize : 1);
-}
-
-struct Form
-{
-    const char* mName;
-    int mFormat;
-    const char* mVersion;
-};
-
-void PrintTo(const Form& pForm, std::ostream* pStream)
-{
-    *pStream << pForm.mName;
-}
-
-// The exporter's entries of the native writer, with the version each one writes.
-const Form kForms[] = {
-    {"Binary7", 0, nullptr}, {"Text7", 1, nullptr}, {"Binary6", 3, "EKZ201000"}, {"Text6", 4, "EKZ201000"}};
+using ekzmemorytest::gBlocksLeft;
+using ekzmemorytest::RefuseWhenSpent;
+using Form = ekzmemorytest::ExportForm;
+const auto& kForms = ekzmemorytest::kExportForms;
 
 // Far more blocks than reading the options needs.
 const long long kEnough = 20000;
@@ -55,7 +34,7 @@ const long long kEnough = 20000;
 // Whether the options are read with pBlocks blocks to spend (-1: no limit).
 bool OptionsWithBlocks(EkzImporter* pImporter, long long pBlocks)
 {
-    sLeft = pBlocks;
+    gBlocksLeft = pBlocks;
     EkzSetMallocHandler(RefuseWhenSpent);
     bool lRead = false;
     try
@@ -67,7 +46,7 @@ bool OptionsWithBlocks(EkzImporter* pImporter, long long pBlocks)
         lRead = false;
     }
     EkzSetMallocHandler(EkzGetDefaultMallocHandler());
-    sLeft = -1;
+    gBlocksLeft = -1;
     return lRead;
 }
 
@@ -100,17 +79,8 @@ TEST_P(EkzReadOptionsMemoryTest, OptionsReadAgainOutOfMemoryFailAndLeaveTheImpor
     const std::string lPath = mFolder.File("scene.ekz");
     EXPECT_EXIT(
         {
+            const bool lWritten = ekzmemorytest::WriteMarker(lForm, lPath);
             EkzManager* lManager = EkzManager::Create();
-            EkzScene* lScene = EkzScene::Create(lManager, "scene");
-            EkzNode* lNode = EkzNode::Create(lScene, "marker");
-            lNode->SetNodeAttribute(EkzNull::Create(lScene, "marker_null"));
-            lScene->GetRootNode()->AddChild(lNode);
-            EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
-            bool lWritten = lExporter->Initialize(lPath.c_str(), lForm.mFormat);
-            if (lWritten && lForm.mVersion)
-                lExporter->SetFileExportVersion(lForm.mVersion);
-            lWritten = lWritten && lExporter->Export(lScene);
-            lExporter->Destroy();
             long long lBlocks = 0;
             bool lAllWhole = lWritten;
             for (bool lRoomEnough = false; lAllWhole && !lRoomEnough && lBlocks < kEnough; ++lBlocks)

@@ -5,6 +5,8 @@
 
 #include "fileio/ekz/scenefile.h"
 
+#include "fileio/ekz/memoryrefusal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,24 +16,15 @@
 
 namespace
 {
-// Every block after the first sLeft ones is refused.
-long long sLeft = -1;
-
-void* RefuseWhenSpent(size_t pSize)
-{
-    if (sLeft == 0)
-        return nullptr;
-    if (sLeft > 0)
-        --sLeft;
-    return std::malloc(pSize ? pSize : 1);
-}
+using ekzmemorytest::gBlocksLeft;
+using ekzmemorytest::RefuseWhenSpent;
 
 // Whether the file was read with pBlocks blocks to spend; a read out of memory fails.
 bool ReadWithBlocks(EkzManager* pManager, const std::string& pPath, long long pBlocks)
 {
     EkzScene* lScene = EkzScene::Create(pManager, "read");
     EkzImporter* lImporter = EkzImporter::Create(pManager, "importer");
-    sLeft = pBlocks;
+    gBlocksLeft = pBlocks;
     EkzSetMallocHandler(RefuseWhenSpent);
     bool lRead = false;
     try
@@ -43,7 +36,7 @@ bool ReadWithBlocks(EkzManager* pManager, const std::string& pPath, long long pB
         lRead = false;
     }
     EkzSetMallocHandler(EkzGetDefaultMallocHandler());
-    sLeft = -1;
+    gBlocksLeft = -1;
     lImporter->Destroy();
     lScene->Destroy();
     return lRead;

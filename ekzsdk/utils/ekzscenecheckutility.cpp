@@ -157,7 +157,7 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
                     return lSeen[s].mKinds;
             unsigned int lMask = 0;
             if (pClass.Is(EkzObject::ClassId))
-                lMask = 1u | ((pMode & eCheckGeometryData) && pClass.Is(EkzGeometry::ClassId) ? 2u : 0u) |
+                lMask = ((pMode & eCheckGeometryData) && pClass.Is(EkzGeometry::ClassId) ? 2u : 0u) |
                          (lShapes && pClass.Is(EkzShape::ClassId) ? 4u : 0u) |
                          (lSelections && pClass.Is(EkzSelectionNode::ClassId) ? 8u : 0u);
             lSeen[lNextSeen] = Seen{lInfo, lMask};

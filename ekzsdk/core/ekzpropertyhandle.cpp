@@ -927,7 +927,9 @@ bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheck
     if (!GetPage() || !pValue)
         return false;
     EkzPropertyPage* lHolder = nullptr;
-    EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(GetId(), &lHolder);
+    EkzPropertyEntry* lNearest = nullptr;
+    EkzPropertyPage* lNearestIn = nullptr;
+    EkzPropertyValue* lValue = GetPage()->GetPropertyValueAndEntry(GetId(), lHolder, lNearest, lNearestIn);
     const bool lWasLocal = lValue && lHolder == GetPage();
     if (pCheckValueEquality)
     {
@@ -947,7 +949,8 @@ bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheck
         }
     }
     // A first override in the value's own type is made from the new value, not copied and then set.
-    if (lValue && !lWasLocal && GetPage()->OverrideValueWith(GetId(), *lValue, pValue, pValueType))
+    if (lValue && !lWasLocal &&
+        GetPage()->OverrideValueWith(GetId(), *lValue, pValue, pValueType, lNearest, lNearestIn))
         return true;
     // The value found above stands: nothing on the way changed the page.
     EkzPropertyValue* lLocal = GetPage()->OverrideValue(GetId(), lValue, lHolder);

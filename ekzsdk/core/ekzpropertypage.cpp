@@ -1016,6 +1016,24 @@ EkzPropertyValue* EkzPropertyPage::GetPropertyItem<EkzPropertyValue>(int pId,
     return FindItem<EkzPropertyValue>(this, pId, pFoundIn);
 }
 
+EkzPropertyValue* EkzPropertyPage::GetPropertyValueAndEntry(int pId, EkzPropertyPage*& pFoundIn,
+                                                             EkzPropertyEntry*& pNearest,
+                                                             EkzPropertyPage*& pNearestIn) const
+{
+    // FindItem's first look is the nearest entry.
+    pNearest = GetPropertyEntry(pId, &pNearestIn);
+    pFoundIn = nullptr;
+    if (!pNearest)
+        return nullptr;
+    if (EkzPropertyValue* lValue = pNearest->mValue)
+    {
+        pFoundIn = pNearestIn;
+        return lValue;
+    }
+    const EkzPropertyPage* lAbove = pNearestIn->GetInstanceOf();
+    return lAbove ? FindItem<EkzPropertyValue>(lAbove, pId, &pFoundIn) : nullptr;
+}
+
 template <>
 EkzPropertyConnect* EkzPropertyPage::GetPropertyItem<EkzPropertyConnect>(int pId,
                                                                          EkzPropertyPage** pFoundIn) const
@@ -1376,11 +1394,19 @@ EkzPropertyValue* EkzPropertyPage::OverrideValue(int pId, EkzPropertyValue* pVal
 
 bool EkzPropertyPage::OverrideValueWith(int pId, const EkzPropertyValue& pValue, const void* pData, EEkzType pType)
 {
+    EkzPropertyPage* lFound = nullptr;
+    const EkzPropertyEntry* lNearest = GetPropertyEntry(pId, &lFound);
+    return OverrideValueWith(pId, pValue, pData, pType, lNearest, lFound);
+}
+
+bool EkzPropertyPage::OverrideValueWith(int pId, const EkzPropertyValue& pValue, const void* pData, EEkzType pType,
+                                        const EkzPropertyEntry* pNearest, EkzPropertyPage* pNearestIn)
+{
     // A value made at once from its bytes goes in a new entry found missing by the one lookup.
     if (const size_t lSize = pValue.GetPlainSizeAs(pData, pType))
     {
-        EkzPropertyPage* lFound = nullptr;
-        const EkzPropertyEntry* lNearest = GetPropertyEntry(pId, &lFound);
+        EkzPropertyPage* const lFound = pNearestIn;
+        const EkzPropertyEntry* const lNearest = pNearest;
         if (!lNearest)
         {
             DropBindings();

@@ -307,6 +307,10 @@ public:
     // The nearest item of a kind, T being EkzPropertyInfo, EkzPropertyValue or
     // EkzPropertyConnect. An entry lacking the item does not hide one further up.
     template <class T> T* GetPropertyItem(int pId, EkzPropertyPage** pFoundIn = nullptr) const;
+    // GetPropertyItem<EkzPropertyValue>, giving besides the id's nearest entry and its page, as
+    // GetPropertyEntry would: a first set needs both and looks once.
+    EkzPropertyValue* GetPropertyValueAndEntry(int pId, EkzPropertyPage*& pFoundIn, EkzPropertyEntry*& pNearest,
+                                               EkzPropertyPage*& pNearestIn) const;
 
     // This page's own link record of the id, null when it has none: records are never
     // inherited, so an entry further up the chain does not count. The root's is at hand.
@@ -396,6 +400,10 @@ public:
     // Overrides pValue, found in a page other than this one, with a value made at once from
     // pData. False, with nothing changed, when pData is not of the value's own type.
     bool OverrideValueWith(int pId, const EkzPropertyValue& pValue, const void* pData, EEkzType pType);
+    // The same for a caller that has the id's nearest entry and its page at hand, found since the
+    // page last changed (see GetPropertyValueAndEntry).
+    bool OverrideValueWith(int pId, const EkzPropertyValue& pValue, const void* pData, EEkzType pType,
+                           const EkzPropertyEntry* pNearest, EkzPropertyPage* pNearestIn);
 
     // eOverride: the flags pFlags become the page's own, with the inherited bits. eInherit:
     // the page stops overriding pFlags. eDeleted: false.

@@ -330,10 +330,18 @@ bool EkzIOFieldList::BinaryParse()
     if (mEndLimit > 0 && mReader->GetNullRecordPosition() + mReader->GetHeaderSize() > mEndLimit)
         return BinaryFail("Block runs past the record that owns it");
     const int lCount = mReader->GetRecordCount();
+    // The reader's tables walked in step with the records, each record looked up once.
+    const EkzIORecordHeader* lRecords = nullptr;
+    const EkzUInt8* const* lValues = nullptr;
+    const EkzUInt64* lStarts = nullptr;
+    if (lCount > 0 && !mReader->GetTables(lRecords, lValues, lStarts))
+        return BinaryFail("Malformed value area");
+    // The reader validated each area with its count in its byte order.
+    const bool lValidated = mReader->GetByteSwap() == mByteSwap;
     AddDistinctNames();
     for (int i = 0; i < lCount; ++i)
     {
-        const EkzIORecordHeader* lRecord = mReader->GetRecord(i);
+        const EkzIORecordHeader* lRecord = lRecords + i;
         EkzIOField* lField = mRecordFields[static_cast<size_t>(i)];
         // A field taken back with its shape has the instance already.
         EkzIOFieldInstance* lInstance = lField ? lField->FillNext() : nullptr;
@@ -346,10 +354,10 @@ bool EkzIOFieldList::BinaryParse()
             // Instances count values and bytes in ints.
             if (lRecord->mValueCount > INT_MAX || lRecord->mValueSize > INT_MAX)
                 return BinaryFail("Value area too large");
-            // The reader validated each area with its count in its byte order.
+            const EkzUInt8* lArea = lValues[i];
             if (!lInstance->SetBufferValues(static_cast<int>(lRecord->mValueCount), lRecord->mValueSize,
-                                            const_cast<EkzUInt8*>(mReader->GetValues(i)), mByteSwap, false,
-                                            mReader->GetByteSwap() == mByteSwap, mReader->GetValueStarts(i)))
+                                            const_cast<EkzUInt8*>(lArea), mByteSwap, false, lValidated,
+                                            lArea ? reinterpret_cast<const EkzUInt8*>(lStarts + i) : nullptr))
                 return BinaryFail("Malformed value area");
         }
         if (lRecord->HasBlock())
@@ -579,18 +587,9 @@ EkzIOField* EkzIOFieldList::NewField(const char* pName)
     return lField.release();
 }
 
-EkzIOField* EkzIOFieldList::FindField(const char* pName, int* pIndex)
+EkzIOField* EkzIOFieldList::FindFieldPastHint(const char* pName, int* pIndex)
 {
     int lIndex = -1;
-    // Readers ask for one name many times in a row: a name spelled as the last one found is that
-    // field, since no two fields' names differ only in case.
-    if (pName && mFindHint >= 0 && mFindHint < GetFieldCount() &&
-        SameSpelling(mFields[static_cast<size_t>(mFindHint)]->GetName(), pName))
-    {
-        if (pIndex)
-            *pIndex = mFindHint;
-        return mFields[static_cast<size_t>(mFindHint)];
-    }
     // Names are asked for as they are spelled in the file, or missing: neither needs case folded.
     if (pName && !(mFirstLetters & FirstLetterBit(pName)))
         pName = nullptr;

@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,7 +117,23 @@ public:
     }
     const char* GetFieldName(int pIndex);
     // Without regard to letter case; pIndex receives the index or -1.
-    EkzIOField* FindField(const char* pName, int* pIndex = nullptr);
+    EkzIOField* FindField(const char* pName, int* pIndex = nullptr)
+    {
+        // Readers ask for one name many times in a row: a name spelled as the last one found is
+        // that field, since no two fields' names differ only in case. Settled in line.
+        if (pName && mFindHint >= 0 && mFindHint < GetFieldCount())
+        {
+            EkzIOField* lField = mFields[static_cast<size_t>(mFindHint)];
+            const char* lName = lField->GetName();
+            if (lName[0] == pName[0] && std::strcmp(lName, pName) == 0)
+            {
+                if (pIndex)
+                    *pIndex = mFindHint;
+                return lField;
+            }
+        }
+        return FindFieldPastHint(pName, pIndex);
+    }
     // Finds or creates the field and adds one instance to it.
     EkzIOField* AddField(const char* pName);
     void SetCurrentField(int pIndex) { mCurrentField = pIndex; }
@@ -157,6 +174,8 @@ public:
     static EkzInt64 PeakFieldName(const char* pText, size_t pLength, size_t pIndex);
 
 private:
+    // FindField for a name other than the last one found.
+    EkzIOField* FindFieldPastHint(const char* pName, int* pIndex);
     // A new field under the name, owned by the list.
     EkzIOField* NewField(const char* pName);
     bool BinaryParse();

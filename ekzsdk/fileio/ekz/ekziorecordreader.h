@@ -205,6 +205,20 @@ public:
                    ? reinterpret_cast<const EkzUInt8*>(&mRecordStarts[pIndex])
                    : nullptr;
     }
+    // The tables of a parsed level, for a walk over every record: record i's header, its value
+    // area as GetValues gives it and, for an area, its starts as GetValueStarts gives them. False,
+    // with nothing set, unless each table holds every record.
+    bool GetTables(const EkzIORecordHeader*& pRecords, const EkzUInt8* const*& pValues,
+                   const EkzUInt64*& pStarts) const
+    {
+        const int lCount = mRecords.GetCount();
+        if (mRecordValues.GetCount() != lCount || mRecordStarts.GetCount() != lCount)
+            return false;
+        pRecords = mRecords.GetArray();
+        pValues = mRecordValues.GetArray();
+        pStarts = mRecordStarts.GetArray();
+        return true;
+    }
     // The first record named pName (exact comparison) from pStart on, -1 for none.
     int FindRecord(const char* pName, int pStart = 0) const;
     EkzInt64 GetNullRecordPosition() const { return mNullPosition; }

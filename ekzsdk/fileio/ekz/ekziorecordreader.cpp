@@ -127,7 +127,8 @@ struct ValueForms
 constexpr ValueForms kValueForms;
 
 // SizeOf, inlined where values are walked.
-inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize)
+inline __attribute__((always_inline)) bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap,
+                                                      EkzUInt64& pSize)
 {
     if (!pData || pRemaining == 0)
         return false;
@@ -166,7 +167,8 @@ inline bool ValueSize(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwa
 
 // Validate, giving besides the payload offsets of values 1 to 7 one byte each (value 0 starts
 // at 1; a slot past the values is 0). They are whole only for an area of at most 255 bytes.
-inline bool ValidateArea(const EkzUInt8* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap, EkzUInt64& pStarts)
+inline __attribute__((always_inline)) bool ValidateArea(const EkzUInt8* pData, EkzUInt64 pSize, EkzInt64 pCount,
+                                                         bool pByteSwap, EkzUInt64& pStarts)
 {
     EkzUInt8 lStarts[8] = {};
     if (!pData)

@@ -96,8 +96,11 @@ void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares)
 
 void EkzIOField::ResetInstances()
 {
-    for (int i = 0; i < mInstances.GetCount(); ++i)
-        mInstances[i]->Reset();
+    // Every instance of a field is one of the list's, never null.
+    EkzIOFieldInstance* const* lInstances = mInstances.GetArray();
+    const int lCount = mInstances.GetCount();
+    for (int i = 0; i < lCount; ++i)
+        lInstances[i]->Reset();
     mCurrent = -1;
     mReadCurrent = 0;
 }

@@ -609,7 +609,8 @@ const EkzUInt8* EkzIORecordReader::Window(EkzInt64 pPosition, size_t pSize, EkzI
     return mWindow;
 }
 
-void EkzIORecordReader::DecodeHeader(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader)
+inline __attribute__((always_inline)) void EkzIORecordReader::DecodeHeader(const EkzUInt8* pBytes,
+                                                                        EkzIORecordHeader& pHeader)
 {
     DecodeWords(pBytes, pHeader);
     pHeader.mName = mNameScratch;

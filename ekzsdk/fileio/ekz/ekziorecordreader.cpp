@@ -845,6 +845,9 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     // First pass: the chain of next positions only, each one checked before it is followed.
     EkzInt64 lPosition = pFirst;
     EkzInt64 lCount = 0;
+    // The value sizes of the headers the window holds whole, each within its record: the room
+    // the level buffer takes at once instead of growing into it.
+    EkzInt64 lValueBytes = 0;
     for (;;)
     {
         const EkzUInt8* lBytes = WindowAt(lPosition, static_cast<size_t>(mWidth), pFileSize);
@@ -856,6 +859,12 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
             break;
         if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))
             return Fail("Next record position out of range", lPosition);
+        if (3 * mWidth <= mWindowStart + mWindowBytes - lPosition)
+        {
+            const EkzInt64 lSize = static_cast<EkzInt64>(LoadBits(lBytes + 2 * mWidth, mWidth, mByteSwap));
+            if (lSize > 0 && lSize < lNext - lPosition)
+                lValueBytes += lSize;
+        }
         lPosition = lNext;
         ++lCount;
     }
@@ -875,10 +884,19 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         mLevelBufferSize = 0;
     }
     // The level's span holds its children's levels too, whose values this level does not read:
-    // the buffer starts small and grows with the areas read into it, never past the span.
+    // the buffer starts as large as the areas the headers announce, or small, and grows with the
+    // areas read into it, never past the span.
+    if (lBuffered && mLevelBuffer && lValueBytes > mLevelBufferSize)
+    {
+        EkzFree(mLevelBuffer);
+        mLevelBuffer = nullptr;
+        mLevelBufferSize = 0;
+    }
     if (lBuffered && !mLevelBuffer)
     {
-        const EkzInt64 lFirstSize = lLevelBytes < kKeptLevelBuffer ? lLevelBytes : kKeptLevelBuffer;
+        EkzInt64 lFirstSize = lLevelBytes < kKeptLevelBuffer ? lLevelBytes : kKeptLevelBuffer;
+        if (lValueBytes > lFirstSize)
+            lFirstSize = lValueBytes;
         mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lFirstSize)));
         if (mLevelBuffer)
             mLevelBufferSize = lFirstSize;

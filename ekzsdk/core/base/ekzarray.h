@@ -239,6 +239,19 @@ public:
         return true;
     }
 
+    // Reserve for items that are all added before they are read: the room past the count is
+    // left as the heap gave it.
+    bool ReserveUninitialized(const int pCapacity)
+    {
+        if (pCapacity < 0)
+            return false;
+        if (Capacity() >= pCapacity)
+            return true;
+        Allocate(pCapacity);
+        mData->mCapacity = pCapacity;
+        return true;
+    }
+
     bool Resize(const int pSize, const bool pPreserveCapacityIfPossible = false)
     {
         return SetSize(pSize, pPreserveCapacityIfPossible, true);

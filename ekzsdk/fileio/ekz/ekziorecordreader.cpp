@@ -873,8 +873,10 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     // The tables take the level's records at once, never more than records of a header each
     // would fill: a chain of shorter steps fails on its first short record.
     if (lCount > 0 && lCount <= lLevelBytes / GetHeaderSize() &&
-        (!mRecords.Reserve(static_cast<int>(lCount)) || !mRecordValues.Reserve(static_cast<int>(lCount)) ||
-         !mRecordStarts.Reserve(static_cast<int>(lCount)) || !mNameOffsets.Reserve(static_cast<int>(lCount))))
+        (!mRecords.ReserveUninitialized(static_cast<int>(lCount)) ||
+         !mRecordValues.ReserveUninitialized(static_cast<int>(lCount)) ||
+         !mRecordStarts.ReserveUninitialized(static_cast<int>(lCount)) ||
+         !mNameOffsets.ReserveUninitialized(static_cast<int>(lCount))))
         return Fail("Out of memory", pFirst);
     const bool lBuffered = lLevelBytes <= mLevelBufferLimit;
     if (!lBuffered)

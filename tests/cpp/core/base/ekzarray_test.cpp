@@ -344,6 +344,27 @@ TEST(EkzArray, ReserveGrowsToExactlyTheCapacityAndZeroFills)
         EXPECT_EQ(lPartial.GetArray()[i], 0) << i;
 }
 
+TEST(EkzArray, ReserveUninitializedGrowsToExactlyTheCapacityAndKeepsTheItems)
+{
+    EkzArray<int> lArray;
+    EXPECT_FALSE(lArray.ReserveUninitialized(-1));
+    EXPECT_TRUE(lArray.ReserveUninitialized(0));
+    EXPECT_EQ(lArray.GetArray(), nullptr);
+    Fill(lArray, {1, 2, 3});
+    const int lCapacity = lArray.GetCapacity();
+    EXPECT_TRUE(lArray.ReserveUninitialized(lCapacity));
+    EXPECT_EQ(lArray.GetCapacity(), lCapacity);
+    EXPECT_TRUE(lArray.ReserveUninitialized(9));
+    EXPECT_EQ(lArray.GetCapacity(), 9);
+    EXPECT_EQ(Items(lArray), (std::vector<int>{1, 2, 3}));
+    // The room fills by adding, without a move of the block.
+    const int* lBlock = lArray.GetArray();
+    for (int i = 4; i <= 9; ++i)
+        lArray.Add(i);
+    EXPECT_EQ(lArray.GetArray(), lBlock);
+    EXPECT_EQ(Items(lArray), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
 TEST(EkzArray, ResizeKeepsOrReplacesTheBlock)
 {
     EkzArray<int> lPreserved(16);

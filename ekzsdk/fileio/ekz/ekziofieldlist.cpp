@@ -610,28 +610,31 @@ EkzIOField* EkzIOFieldList::FindFieldPastHint(const char* pName, int* pIndex)
         }
     }
     if (pName)
-    {
-        size_t lLow = 0;
-        size_t lHigh = mFields.size();
-        while (lLow < lHigh)
-        {
-            const size_t lMiddle = lLow + (lHigh - lLow) / 2;
-            const int lOrder = CompareFieldNames(mFields[lMiddle]->GetName(), pName);
-            if (lOrder < 0)
-                lLow = lMiddle + 1;
-            else if (lOrder > 0)
-                lHigh = lMiddle;
-            else
-            {
-                lIndex = static_cast<int>(lMiddle);
-                mFindHint = lIndex;
-                break;
-            }
-        }
-    }
+        lIndex = FindFolded(pName);
     if (pIndex)
         *pIndex = lIndex;
     return lIndex >= 0 ? mFields[static_cast<size_t>(lIndex)] : nullptr;
+}
+
+int EkzIOFieldList::FindFolded(const char* pName)
+{
+    size_t lLow = 0;
+    size_t lHigh = mFields.size();
+    while (lLow < lHigh)
+    {
+        const size_t lMiddle = lLow + (lHigh - lLow) / 2;
+        const int lOrder = CompareFieldNames(mFields[lMiddle]->GetName(), pName);
+        if (lOrder < 0)
+            lLow = lMiddle + 1;
+        else if (lOrder > 0)
+            lHigh = lMiddle;
+        else
+        {
+            mFindHint = static_cast<int>(lMiddle);
+            return mFindHint;
+        }
+    }
+    return -1;
 }
 
 EkzIOField* EkzIOFieldList::AddField(const char* pName)

@@ -176,6 +176,10 @@ public:
 private:
     // FindField for a name other than the last one found.
     EkzIOField* FindFieldPastHint(const char* pName, int* pIndex);
+    // The index of the field named pName without regard to letter case, by a binary search; -1
+    // for none. Apart from FindFieldPastHint, whose scan of a few fields then needs no room for
+    // it. The field found becomes the hint.
+    __attribute__((noinline)) int FindFolded(const char* pName);
     // A new field under the name, owned by the list.
     EkzIOField* NewField(const char* pName);
     bool BinaryParse();

@@ -80,6 +80,12 @@ void EkzProgress::SetThreshold(float pThreshold)
 void EkzProgress::SetStatus(const char* pStatus)
 {
     const char* lStatus = pStatus ? pStatus : "";
+    // Most steps have no text: a text block already made just becomes empty.
+    if (!lStatus[0] && mStatusText)
+    {
+        mStatusText[0] = '\0';
+        return;
+    }
     const size_t lLength = std::strlen(lStatus);
     if (lLength >= mStatusCapacity)
     {

@@ -6,6 +6,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
 #include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekzprogress.h"
@@ -1243,4 +1244,84 @@ TEST(EkzReaderEkz7Helpers, StringOperationsAndTypeOrder)
     ASSERT_EQ(lList.size(), 8u);
     for (int i = 0; i < 8; ++i)
         EXPECT_STREQ(lList[i].Buffer(), kOrder[i]);
+}
+
+namespace
+{
+// A file of pCount nodes "N0" (id 1) on, each a child of the node before it.
+void NodeChainFile(const std::string& pPath, int pCount)
+{
+    Write(pPath,
+          [&](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Model", pCount, Body()}});
+              Block(pIO, "Objects",
+                    [&](EkzIO& pOut)
+                    {
+                        for (int i = 0; i < pCount; ++i)
+                            Object(pOut, "Model", i + 1, ("Model::N" + std::to_string(i)).c_str(), "Null");
+                    });
+              Block(pIO, "Connections",
+                    [&](EkzIO& pOut)
+                    {
+                        for (int i = 0; i < pCount; ++i)
+                            OO(pOut, i + 1, i);
+                    });
+          });
+}
+
+// The objects of the class among the document's sources, read from its links, and as its
+// filtered view lists them: the same, in the same order.
+void ExpectViewOfClass(EkzDocument& pDocument, const EkzClassId& pClassId, int pStep)
+{
+    EkzArray<EkzObject*> lLinked;
+    pDocument.RootProperty.AppendSrcObjectsOfClass(pClassId, lLinked);
+    const EkzCriteria lCriteria = EkzCriteria::ObjectType(pClassId);
+    ASSERT_EQ(lLinked.GetCount(), pDocument.RootProperty.GetSrcObjectCount(lCriteria)) << pStep;
+    for (int i = 0; i < lLinked.GetCount(); ++i)
+        ASSERT_EQ(lLinked[i], pDocument.RootProperty.GetSrcObject(lCriteria, i)) << pStep << " at " << i;
+}
+
+struct ViewWatch
+{
+    EkzScene* mScene;
+    int mSteps;
+};
+
+bool WatchViews(void* pArgs, float, const char*)
+{
+    ViewWatch& lWatch = *static_cast<ViewWatch*>(pArgs);
+    ExpectViewOfClass(*lWatch.mScene, EkzObject::ClassId, lWatch.mSteps);
+    ExpectViewOfClass(*lWatch.mScene, EkzNode::ClassId, lWatch.mSteps);
+    ++lWatch.mSteps;
+    return true;
+}
+} // namespace
+
+// The scene's views of its objects, set aside while the objects join it, list what its links
+// hold after the read, and at any step of it where someone looks: a view looked up or made
+// while the objects are read follows every link from then on.
+TEST_F(EkzReaderEkz7Test, TheScenesObjectViewsListWhatItsLinksHoldDuringAndAfterARead)
+{
+    const std::string lPath = Path("chain.ekz");
+    NodeChainFile(lPath, 40);
+    for (const bool lWatched : {false, true})
+    {
+        SCOPED_TRACE(lWatched ? "watched" : "unwatched");
+        ViewWatch lWatch = {mScene, 0};
+        // The views the read starts with, and one it makes for itself.
+        mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzNode::ClassId));
+        mImporter->SetProgressCallback(lWatched ? WatchViews : nullptr, &lWatch);
+        ASSERT_TRUE(Import(lPath));
+        ASSERT_EQ(40, mScene->GetRootNode()->GetChildCount(true));
+        if (lWatched)
+        {
+            EXPECT_GT(lWatch.mSteps, 10);
+        }
+        ExpectViewOfClass(*mScene, EkzObject::ClassId, -1);
+        ExpectViewOfClass(*mScene, EkzNode::ClassId, -1);
+        ExpectViewOfClass(*mScene, EkzNull::ClassId, -1);
+        EXPECT_EQ(1, mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzGlobalSettings::ClassId)));
+    }
 }

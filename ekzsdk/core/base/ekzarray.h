@@ -227,15 +227,14 @@ public:
 
     bool Reserve(const int pCapacity)
     {
-        if (pCapacity < 0)
-            return false;
         const int lCapacity = Capacity();
-        if (lCapacity >= pCapacity)
-            return true;
-        const int lCount = Size();
-        Allocate(pCapacity);
-        mData->mCapacity = pCapacity;
-        std::memset(static_cast<void*>(Items() + lCount), 0, sizeof(T) * static_cast<size_t>(pCapacity - lCount));
+        if (!ReserveUninitialized(pCapacity))
+            return false;
+        if (lCapacity < pCapacity)
+        {
+            const int lCount = Size();
+            std::memset(static_cast<void*>(Items() + lCount), 0, sizeof(T) * static_cast<size_t>(pCapacity - lCount));
+        }
         return true;
     }
 

@@ -32,12 +32,6 @@ int CompareFieldNames(const char* pLeft, const char* pRight)
 // folds case.
 const size_t kExactScanFields = 8;
 
-// The exact comparison, most names differing in their first byte.
-bool SameSpelling(const char* pLeft, const char* pRight)
-{
-    return pLeft[0] == pRight[0] && std::strcmp(pLeft, pRight) == 0;
-}
-
 // The bit of a name's first byte in a list's letter mask: the two cases of an ASCII letter
 // share it; a byte outside ASCII, which a locale may fold onto any other, stands for every bit.
 EkzUInt64 FirstLetterBit(const char* pName)

@@ -124,8 +124,7 @@ public:
         if (pName && mFindHint >= 0 && mFindHint < GetFieldCount())
         {
             EkzIOField* lField = mFields[static_cast<size_t>(mFindHint)];
-            const char* lName = lField->GetName();
-            if (lName[0] == pName[0] && std::strcmp(lName, pName) == 0)
+            if (SameSpelling(lField->GetName(), pName))
             {
                 if (pIndex)
                     *pIndex = mFindHint;
@@ -174,6 +173,11 @@ public:
     static EkzInt64 PeakFieldName(const char* pText, size_t pLength, size_t pIndex);
 
 private:
+    // The exact comparison, most names differing in their first byte.
+    static bool SameSpelling(const char* pLeft, const char* pRight)
+    {
+        return pLeft[0] == pRight[0] && std::strcmp(pLeft, pRight) == 0;
+    }
     // FindField for a name other than the last one found.
     EkzIOField* FindFieldPastHint(const char* pName, int* pIndex);
     // The index of the field named pName without regard to letter case, by a binary search; -1

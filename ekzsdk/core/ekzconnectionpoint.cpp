@@ -300,6 +300,23 @@ void EkzConnectionPoint::LinkList::FreeCounts()
     CountsRoom() = nullptr;
 }
 
+EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::SearchCounts() const
+{
+    CountSlot* lCounts = Counts();
+    if (lCounts || GetCount() < kCountFrom)
+        return lCounts;
+    // The first search of a long list counts it, so that the later ones need not scan. Searching
+    // changes nothing one can see, and never fails: out of memory the list is scanned this time.
+    try
+    {
+        const_cast<LinkList*>(this)->CountAll();
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    return Counts();
+}
+
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 {
     const Item* lItems = mItems;
@@ -308,7 +325,7 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
     const Item lKey = static_cast<Item>(reinterpret_cast<uintptr_t>(pConnect));
     if (lKey & ~kItemAddressMask)
         return -1;
-    if (!Counts())
+    if (!SearchCounts())
     {
         for (int i = 0; i < lCount; ++i)
         {
@@ -343,7 +360,7 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 
 bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
 {
-    if (!Counts())
+    if (!SearchCounts())
         return Find(pConnect) != -1;
     // The table first: most end points looked for were counted long ago, and the queue is
     // searched only for those it does not know.
@@ -360,8 +377,7 @@ bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
 
 void EkzConnectionPoint::LinkList::CountAll()
 {
-    // Out of memory nothing is counted, and the list goes on without the counts. So does a list
-    // holding an address too wide for a slot: it is searched.
+    // A list holding an address too wide for a slot goes on without the counts: it is searched.
     const Item* lItems = mItems;
     const int lCount = GetCount();
     for (int i = 0; i < lCount; ++i)
@@ -451,8 +467,9 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
     const bool lAtFront = InBlock() && mSpan.mHead > 0 && lIndex < lCount / 2;
     if (!lAtFront)
         Reserve(lCount + 1);
-    // Counted before the entries move: out of memory the list stays as it was. A short list is
-    // searched without counts, which would cost a table of their own for every list.
+    // Counted before the entries move: out of memory the list stays as it was. A list is counted
+    // from its first search on (see SearchCounts): one that is only ever added to, as the long
+    // lists an import fills, pays for no table.
     // An address too wide for a slot ends the counting: the list is searched from then on.
     if (Counts() && !CountSlot::Fits(pEntry.mConnect))
         FreeCounts();
@@ -465,12 +482,6 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
             CountQueue();
         }
         Queue()[Header().mQueued++] = pEntry.mConnect;
-    }
-    else if (lCount + 1 == kCountFrom && CountSlot::Fits(pEntry.mConnect))
-    {
-        CountAll();
-        if (Counts())
-            AddCount(pEntry.mConnect);
     }
     if (!InBlock())
     {

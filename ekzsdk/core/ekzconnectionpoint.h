@@ -91,8 +91,9 @@ public:
     };
 
     // One ordered list of links. A removal shifts the shorter side, so links leave either end
-    // in constant time; from a few links on, the links of each end point are counted, so that
-    // looking up an end point listed once or not at all never scans the whole list. A single
+    // in constant time; once a list of more than a few links is searched, the links of each end
+    // point are counted, so that looking up an end point listed once or not at all never scans
+    // the whole list again. A single
     // link is held in the list itself: most end points have one or none on a side. New links of a
     // counted list wait in a short queue beside the count table and are counted a batch at a time,
     // so that a long list's table is not missed in the cache once for every link.
@@ -184,7 +185,8 @@ public:
             int mSpare;
         };
 
-        // Lists at least this long count their end points; shorter ones are simply searched.
+        // Lists at least this long count their end points from their first search on; shorter
+        // ones are simply searched.
         static const int kCountFrom = 16;
         static const int kInlineCount = 1;
         // A block of items starts with its capacity, right before the items; the items in the
@@ -220,8 +222,12 @@ public:
             return InBlock() && HasCountsRoom(Capacity()) ? CountsRoom() : nullptr;
         }
         void Reserve(int pCount);
-        // Counts every entry; out of memory nothing is counted, nor when an address does not fit a slot.
+        // Counts every entry; throws out of memory, counting nothing. Nothing is counted either
+        // when an address does not fit a slot.
         void CountAll();
+        // The table a search reads: made by the first search of a long list, null while the list
+        // is short or cannot be counted.
+        CountSlot* SearchCounts() const;
         // How often the end point is in the items, for a count that reached the top.
         int ListedCount(EkzConnectionPoint* pConnect) const;
         // A table of empty slots; throws out of memory.

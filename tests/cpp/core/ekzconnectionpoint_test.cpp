@@ -2419,3 +2419,54 @@ TEST(ConnectionPointLinkList, ACountedListKeepsItsCountsThroughGrowthAndShrinkin
             ExpectSameLinks(lList, lModel, lProbes, lRound);
     }
 }
+
+TEST(ConnectionPointLinkList, ALongListFilledWithoutSearchesIsCountedByItsFirstSearch)
+{
+    // Filled and cut at both ends without a search in between, as an import fills the long lists
+    // of a scene: the first search, refused memory or not, must see every link and none gone.
+    const LinkPoints lPoints(250);
+    const std::vector<EkzConnectionPoint*>& lProbes = lPoints.mProbes;
+    for (const int lBudget : {-1, 0})
+    {
+        EkzConnectionPoint::LinkList lList;
+        std::vector<EkzConnectionPoint*> lModel;
+        for (size_t i = 0; i < 700; ++i)
+        {
+            // Every end point listed up to three times.
+            const int lAt = i % 4 == 0 ? 0 : lList.GetCount();
+            lList.InsertAt(lAt, UserLink(lPoints.At(i * 3)));
+            lModel.insert(lModel.begin() + lAt, lPoints.At(i * 3));
+            if (i % 5 == 4)
+            {
+                const int lCut = i % 2 ? 0 : lList.GetCount() - 1;
+                lList.RemoveAt(lCut);
+                lModel.erase(lModel.begin() + lCut);
+            }
+        }
+        if (lBudget >= 0)
+        {
+            // Out of memory the search scans, and the list is counted by a later one.
+            AllocationBudget lNone(lBudget);
+            ExpectSameLinks(lList, lModel, lProbes, lBudget);
+        }
+        ExpectSameLinks(lList, lModel, lProbes, lBudget);
+        // Counted from here on: later links and cuts are seen as well.
+        for (size_t i = 0; i < 300; ++i)
+        {
+            if (i % 3 == 2)
+            {
+                const int lCut = static_cast<int>(i % lModel.size());
+                lList.RemoveAt(lCut);
+                lModel.erase(lModel.begin() + lCut);
+            }
+            else
+            {
+                lList.InsertAt(static_cast<int>(i), UserLink(lPoints.At(i * 7)));
+                lModel.insert(lModel.begin() + static_cast<std::ptrdiff_t>(i), lPoints.At(i * 7));
+            }
+            if (i % 50 == 0)
+                ExpectSameLinks(lList, lModel, lProbes, static_cast<int>(i));
+        }
+        ExpectSameLinks(lList, lModel, lProbes, lBudget);
+    }
+}

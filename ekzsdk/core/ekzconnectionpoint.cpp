@@ -300,11 +300,8 @@ void EkzConnectionPoint::LinkList::FreeCounts()
     CountsRoom() = nullptr;
 }
 
-EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::SearchCounts() const
+EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::CountForSearch() const
 {
-    CountSlot* lCounts = Counts();
-    if (lCounts || GetCount() < kCountFrom)
-        return lCounts;
     // The first search of a long list counts it, so that the later ones need not scan. Searching
     // changes nothing one can see, and never fails: out of memory the list is scanned this time.
     try

@@ -227,7 +227,12 @@ public:
         void CountAll();
         // The table a search reads: made by the first search of a long list, null while the list
         // is short or cannot be counted.
-        CountSlot* SearchCounts() const;
+        CountSlot* SearchCounts() const
+        {
+            CountSlot* lCounts = Counts();
+            return lCounts || GetCount() < kCountFrom ? lCounts : CountForSearch();
+        }
+        CountSlot* CountForSearch() const;
         // How often the end point is in the items, for a count that reached the top.
         int ListedCount(EkzConnectionPoint* pConnect) const;
         // A table of empty slots; throws out of memory.

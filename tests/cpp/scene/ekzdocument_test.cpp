@@ -739,3 +739,46 @@ TEST_F(EkzDocumentTest, ACloneSharesTheSourcesThumbnail)
     EXPECT_EQ(lClone->GetDocumentInfo()->GetSceneThumbnail(), lThumbnail);
 }
 } // namespace
+
+namespace
+{
+TEST_F(EkzDocumentTest, AnObjectJoiningItsDocumentIsLinkedOnceWhateverItsOneWayLinks)
+{
+    // Joining links the object to the document unless it is linked already; with no document
+    // among its destinations, only a one-way link, which the document alone lists, can be one.
+    // Enough members that the document's list is a long one.
+    EkzDocument* lDocument = EkzDocument::Create(mManager, "Scene");
+    EkzObject* lOther = NewObject("Other");
+    ASSERT_TRUE(lDocument && lOther);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(lDocument->AddMember(NewObject("Member")));
+    struct Case
+    {
+        const char* mName;
+        bool mOneWayToDocument;
+        bool mOneWayToOther;
+    };
+    for (const Case& lCase : {Case{"plain", false, false}, Case{"one way to the document", true, false},
+                              Case{"one way elsewhere", false, true}, Case{"both", true, true}})
+    {
+        EkzObject* lObject = NewObject(lCase.mName);
+        ASSERT_NE(lObject, nullptr);
+        if (lCase.mOneWayToOther)
+        {
+            ASSERT_TRUE(lObject->RootProperty.ConnectDstObject(lOther, EkzConnection::eUnidirectional));
+        }
+        if (lCase.mOneWayToDocument)
+        {
+            ASSERT_TRUE(lObject->RootProperty.ConnectDstObject(lDocument, EkzConnection::eUnidirectional));
+        }
+        const int lMembers = lDocument->GetMemberCount();
+        lObject->SetDocument(lDocument);
+        EXPECT_EQ(lDocument->GetMemberCount(), lMembers + (lCase.mOneWayToDocument ? 0 : 1)) << lCase.mName;
+        EXPECT_TRUE(lDocument->IsMember(lObject)) << lCase.mName;
+        int lListed = 0;
+        for (int i = 0; i < lDocument->RootProperty.GetSrcObjectCount(); ++i)
+            lListed += lDocument->RootProperty.GetSrcObject(i) == lObject;
+        EXPECT_EQ(lListed, 1) << lCase.mName;
+    }
+}
+} // namespace

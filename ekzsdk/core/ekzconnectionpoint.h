@@ -93,10 +93,10 @@ public:
     // One ordered list of links. A removal shifts the shorter side, so links leave either end
     // in constant time; once a list of more than a few links is searched, the links of each end
     // point are counted, so that looking up an end point listed once or not at all never scans
-    // the whole list again. A single
-    // link is held in the list itself: most end points have one or none on a side. New links of a
-    // counted list wait in a short queue beside the count table and are counted a batch at a time,
-    // so that a long list's table is not missed in the cache once for every link.
+    // the whole list again. A single link is held in the list itself: most end points have one or
+    // none on a side. New links of a counted list wait in a short queue beside the count table and
+    // are counted a batch at a time, so that a long list's table is not missed in the cache once
+    // for every link.
     class LinkList
     {
     public:

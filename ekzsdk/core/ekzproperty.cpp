@@ -988,11 +988,6 @@ bool EkzProperty::DisconnectSrcObject(EkzObject* pObject)
     return pObject && DisconnectSrc(pObject->RootProperty);
 }
 
-bool EkzProperty::DisconnectAllSrcObject()
-{
-    return DisconnectAllSrc(AnyObject());
-}
-
 bool EkzProperty::DisconnectAllSrcObject(const EkzCriteria& pCriteria)
 {
     return DisconnectAllSrc(AnyObjectAnd(pCriteria));
@@ -1214,6 +1209,20 @@ EkzObject* EkzProperty::GetDstObjectOfClass(const EkzClassId& pClassId, int pInd
 {
     return NthOfClass(OwnPoint(mPropertyHandle), pClassId, pIndex, DstCount, DstAt,
                       [&]() { return GetDstObject(EkzCriteria::ObjectType(pClassId), pIndex); });
+}
+
+bool EkzProperty::DisconnectAllSrcObject()
+{
+    // A short list is read straight from its links, as the class lookups read it: emptying it
+    // makes no filtered view, which every later link would have to keep in step.
+    if (GetSrcCountDirect() > kDirectLimit)
+        return DisconnectAllSrc(AnyObject());
+    return DisconnectEvery([this]() { return GetSrcObjectCountOfClass(EkzObject::ClassId); },
+                           [this](int pIndex) {
+                               EkzObject* lSource = GetSrcObjectOfClass(EkzObject::ClassId, pIndex);
+                               return lSource ? lSource->RootProperty : EkzProperty();
+                           },
+                           [this](const EkzProperty& pSrc) { return DisconnectSrc(pSrc); });
 }
 
 int EkzProperty::GetSrcCountDirect() const

@@ -44,11 +44,15 @@ EkzHandle HandleOf(TimeWarpSet* pRecord)
     return static_cast<EkzHandle>(reinterpret_cast<uintptr_t>(pRecord));
 }
 
+// Read straight from a short list, as the class lookups do: a filtered view made for it would be
+// kept in step with every link the scene gets afterwards, and a read asks for it before any.
 EkzGlobalSettings* FirstGlobalSettings(const EkzProperty& pRoot)
 {
-    return static_cast<EkzGlobalSettings*>(
-        pRoot.GetSrcObject(EkzCriteria::ObjectType(EkzGlobalSettings::ClassId), 0));
+    return static_cast<EkzGlobalSettings*>(pRoot.GetSrcObjectOfClass(EkzGlobalSettings::ClassId, 0));
 }
+
+// Lists up to this long are read straight from their links.
+const int kDirectLimit = 16;
 
 // Every link of the thumbnail's root property, of any kind.
 int ConnectionTotal(const EkzObject* pObject)
@@ -187,9 +191,18 @@ void EkzScene::Clear()
 
     // The root node and the evaluator stay sources while everything else goes, so that the scene
     // hears of it should one of them go too; only the document's own clearing needs them out.
-    for (int i = 0; i < RootProperty.GetSrcObjectCount();)
+    // A short list is read straight from its links: a read clears the scene first, and a filtered
+    // view made here would be kept in step with every link the read makes.
+    const bool lDirect = RootProperty.GetSrcCountDirect() <= kDirectLimit;
+    const auto lSourceCount = [&]() {
+        return lDirect ? RootProperty.GetSrcObjectCountOfClass(EkzObject::ClassId) : RootProperty.GetSrcObjectCount();
+    };
+    const auto lSourceAt = [&](int pIndex) {
+        return lDirect ? RootProperty.GetSrcObjectOfClass(EkzObject::ClassId, pIndex) : RootProperty.GetSrcObject(pIndex);
+    };
+    for (int i = 0; i < lSourceCount();)
     {
-        EkzObject* lSource = RootProperty.GetSrcObject(i);
+        EkzObject* lSource = lSourceAt(i);
         if (!lSource || lSource == mRootNode || lSource == mAnimationEvaluator)
         {
             ++i;
@@ -197,7 +210,7 @@ void EkzScene::Clear()
         }
         lSource->Destroy(true);
         // Still listed: it was on its way out already.
-        if (RootProperty.GetSrcObject(i) == lSource)
+        if (lSourceAt(i) == lSource)
             ++i;
     }
 

@@ -133,6 +133,11 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
     const bool lShapes = (pMode & eCheckShape) != 0;
     const bool lSelections = (pMode & eSelectionNode) != 0;
     EkzArray<EkzObject*> lKinds[3];
+    // The objects among the scene's sources, as GetSrcObjectCount answers, counted on the listing
+    // below: asking the scene would make it a filtered view, kept in step with every later link.
+    // Until the list changes the count cannot either.
+    int lListed = 0;
+    const EkzUInt64 lListedStamp = ListStamp();
     {
         EkzArray<EkzObject*> lOwn;
         if (!lReuse)
@@ -157,7 +162,7 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
                     return lSeen[s].mKinds;
             unsigned int lMask = 0;
             if (pClass.Is(EkzObject::ClassId))
-                lMask = ((pMode & eCheckGeometryData) && pClass.Is(EkzGeometry::ClassId) ? 2u : 0u) |
+                lMask = 1u | ((pMode & eCheckGeometryData) && pClass.Is(EkzGeometry::ClassId) ? 2u : 0u) |
                          (lShapes && pClass.Is(EkzShape::ClassId) ? 4u : 0u) |
                          (lSelections && pClass.Is(EkzSelectionNode::ClassId) ? 8u : 0u);
             lSeen[lNextSeen] = Seen{lInfo, lMask};
@@ -168,12 +173,14 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
         for (int i = 0; i < lObjects.GetCount(); ++i)
         {
             const unsigned int lMask = lKindsOf(lObjects[i]->GetRuntimeClassId());
+            lListed += (lMask & 1u) != 0;
             for (int k = 0; k < 3; ++k)
                 if (lMask & (2u << k))
                     lKinds[k].Add(lObjects[i]);
         }
     }
-    const int lListed = mScene->RootProperty.GetSrcObjectCount();
+    const auto lListChanged = [&]()
+    { return ListStamp() != lListedStamp && mScene->RootProperty.GetSrcObjectCount() != lListed; };
     if (pMode & eCheckGeometryData)
     {
         const EkzArray<EkzObject*>& lGeometries = lKinds[0];
@@ -199,13 +206,13 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
     }
     if (lShapes)
     {
-        if (mScene->RootProperty.GetSrcObjectCount() != lListed)
+        if (lListChanged())
             lKinds[1] = SceneObjects(*mScene, EkzShape::ClassId);
         lResult = ShapeHaveInvalidData(lKinds[1]) || lResult;
     }
     if (lSelections)
     {
-        if (mScene->RootProperty.GetSrcObjectCount() != lListed)
+        if (lListChanged())
             lKinds[2] = SceneObjects(*mScene, EkzSelectionNode::ClassId);
         lResult = SelectionNodeHaveInvalidData(lKinds[2]) || lResult;
     }

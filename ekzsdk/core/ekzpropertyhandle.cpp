@@ -222,25 +222,13 @@ EkzPropertyHandle EkzPropertyHandle::AddChild(const char* pName, const EkzProper
     // A shared description comes with the caller's reference, dropped once the entry holds its own.
     EkzPropertyInfo* lShared = pShared ? EkzPropertyInfo::Share(pName, pTypeInfo.GetPage()) : nullptr;
     EkzPropertyInfo* lInfo = lShared;
-    EkzPropertyValue* lValue = nullptr;
     int lId = -1;
     try
     {
         if (!lInfo)
             lInfo = EkzPropertyInfo::Create(pName, pTypeInfo.GetPage());
-        lValue = EkzPropertyValue::Create(lInPlace ? pValue : nullptr, lType);
-    }
-    catch (...)
-    {
-        if (lShared)
-            lShared->DecRef();
-        else
-            EkzDelete(lInfo);
-        throw;
-    }
-    try
-    {
-        lId = GetPage()->Add(GetId(), lInfo, lValue, nullptr, true);
+        // A description of its own goes with a failed add.
+        lId = GetPage()->AddWithValue(GetId(), lInfo, lInPlace ? pValue : nullptr, lType, true);
     }
     catch (...)
     {

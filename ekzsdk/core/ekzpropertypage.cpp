@@ -1241,7 +1241,47 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
     if (!lGenerator)
         return -1;
     const int lId = lGenerator->mNextId++;
-    EkzPropertyEntry* lEntry = NewEntry(pParentId, pInfo, pValue, pConnect);
+    return EnterNewEntry(lId, NewEntry(pParentId, pInfo, pValue, pConnect), pParentId, pInfo, pRecursive, pOuter);
+}
+
+int EkzPropertyPage::AddWithValue(int pParentId, EkzPropertyInfo* pInfo, const void* pData, EEkzType pType,
+                                  bool pRecursive)
+{
+    // Held from the start: a description nobody else holds goes if the cell cannot be made.
+    ItemHold lHold;
+    lHold.Hold(pInfo);
+    bool lRoomKept = false;
+    for (int i = 0; i < kInlineEntries; ++i)
+        lRoomKept = lRoomKept || !mEntryInPlace[i];
+    if (lRoomKept)
+        return Add(pParentId, pInfo, EkzPropertyValue::Create(pData, pType), nullptr, pRecursive);
+    DropBindings();
+    EkzPropertyIdGenerator* lGenerator = Generator();
+    if (!lGenerator)
+        return -1;
+    const int lId = lGenerator->mNextId++;
+    void* lBlock = EkzMalloc(sizeof(EkzPropertyEntry) + sizeof(EkzPropertyValue));
+    EkzPropertyValue* lCell = nullptr;
+    try
+    {
+        lCell = new (static_cast<unsigned char*>(lBlock) + sizeof(EkzPropertyEntry)) EkzPropertyValue(pData, pType);
+    }
+    catch (...)
+    {
+        EkzFree(lBlock);
+        throw;
+    }
+    lCell->mPlace = EkzPropertyValue::eBesideEntry;
+    EkzPropertyEntry* lEntry = new (lBlock) EkzPropertyEntry(pParentId, pInfo, lCell, nullptr);
+    lEntry->mBlock = EkzPropertyEntry::kCellBeside;
+    return EnterNewEntry(lId, lEntry, pParentId, pInfo, pRecursive, nullptr);
+}
+
+int EkzPropertyPage::EnterNewEntry(int pId, EkzPropertyEntry* pEntry, int pParentId, EkzPropertyInfo* pInfo,
+                                   bool pRecursive, const AddFrame* pOuter)
+{
+    const int lId = pId;
+    EkzPropertyEntry* lEntry = pEntry;
     lEntry->mFlags.ModifyFlags(EkzPropertyFlags::eAllFlags, false);
     try
     {

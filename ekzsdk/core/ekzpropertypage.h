@@ -385,6 +385,10 @@ public:
     // type page's first-level children are copied under the new property.
     int Add(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue, EkzPropertyConnect* pConnect,
             bool pRecursive = true);
+    // As Add, the entry holding a new cell of pType made from pData (null: the type's zero).
+    // Past the room the page keeps for entries, the entry and its cell are made as one block.
+    int AddWithValue(int pParentId, EkzPropertyInfo* pInfo, const void* pData, EEkzType pType,
+                     bool pRecursive = true);
 
     // eOverride: the local entry, created empty when the nearest one is inherited; null when
     // none exists anywhere. eInherit, eDeleted: removes a local entry; always null.
@@ -536,6 +540,9 @@ private:
     void InitRoot(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
     int AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
                     EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter);
+    // The rest of an add once its new entry is made: the entry goes in under pId, or goes.
+    int EnterNewEntry(int pId, EkzPropertyEntry* pEntry, int pParentId, EkzPropertyInfo* pInfo, bool pRecursive,
+                      const AddFrame* pOuter);
     void AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter);
     EkzPropertyEntry* GetLocalEntry(int pId) const;
     // OverrideValue once the bindings are dropped.

@@ -130,8 +130,21 @@ namespace
 // Whether the id names one of the default views of some tools.
 bool IsDefaultViewID(const EkzString& pID)
 {
-    // Most ids differ from all of them in their first letter.
+    // Most ids differ from all of them in their first letter, told by one test.
     const char* const lID = pID.Buffer();
+    switch (lID[0])
+    {
+    case 'b':
+    case 'f':
+    case 'l':
+    case 'p':
+    case 'r':
+    case 's':
+    case 't':
+        break;
+    default:
+        return false;
+    }
     for (const char* lDefault : {"persp", "top", "bottom", "left", "right", "side", "front", "back"})
         if (lID[0] == lDefault[0] && std::strcmp(lID, lDefault) == 0)
             return true;

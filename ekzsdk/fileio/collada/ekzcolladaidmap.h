@@ -27,7 +27,10 @@ public:
 
     private:
         friend class EkzColladaIdMap;
+        const char* GetID() const { return mBorrowed ? mBorrowed : mID.Buffer(); }
         EkzString mID;
+        // An id text the record does not own, in place of mID.
+        const char* mBorrowed = nullptr;
         T mValue{};
     };
 
@@ -53,6 +56,14 @@ public:
     {
         mRecords.emplace_back(EkzString());
         mRecords.back().mID.Swap(pID);
+        mRecords.back().mValue = pValue;
+    }
+    // The same for a text that stays, unchanged, for as long as the map is looked up (one of the
+    // document tree's): the record only points to it, and copies nothing.
+    void SetInPlace(const char* pID, const T& pValue)
+    {
+        mRecords.emplace_back(EkzString());
+        mRecords.back().mBorrowed = pID;
         mRecords.back().mValue = pValue;
     }
     Record* Find(const EkzString& pID)
@@ -104,11 +115,12 @@ private:
         for (; mPlaced < mRecords.size(); ++mPlaced)
         {
             Record& lWaiting = mRecords[mPlaced];
-            const std::uint32_t lHash = HashOf(lWaiting.mID.Buffer());
-            if (Record* lRecord = Find(lWaiting.mID.Buffer(), lHash))
+            const std::uint32_t lHash = HashOf(lWaiting.GetID());
+            if (Record* lRecord = Find(lWaiting.GetID(), lHash))
             {
                 lRecord->mValue = lWaiting.mValue;
                 lWaiting.mID = EkzString();
+                lWaiting.mBorrowed = nullptr;
                 lWaiting.mValue = T{};
                 ++mMerged;
                 continue;
@@ -148,7 +160,7 @@ private:
             if (lSlot.mHash == pHash)
             {
                 Record& lRecord = mRecords[lSlot.mRecord - 1];
-                if (std::strcmp(lRecord.mID.Buffer(), pID) == 0)
+                if (std::strcmp(lRecord.GetID(), pID) == 0)
                     return &lRecord;
             }
         }

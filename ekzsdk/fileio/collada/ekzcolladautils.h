@@ -158,6 +158,9 @@ public:
     DAE_AttributeTexts& operator=(const DAE_AttributeTexts&) = delete;
     // The text of the attribute at pIndex of the list given.
     const char* Get(int pIndex) const { return mText[pIndex]; }
+    // Whether that text is the tree's own, which stays with the tree, and not a copy of this
+    // object's.
+    bool IsInPlace(int pIndex) const { return !(mCopied & (1u << pIndex)); }
 
 private:
     const char* mText[kMost];

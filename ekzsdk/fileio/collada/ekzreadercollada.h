@@ -221,6 +221,8 @@ private:
     std::string mObjectLabel;
     // The id of the geometry a node instances.
     EkzString mGeometryID;
+    // The id of a node as its transforms and its id property take it: most ids need no new block.
+    EkzString mNodeID;
     // The geometry the last instance resolved, by the text of its url: the many instances of one
     // geometry, one after another, look it up once. Only a geometry imported already is kept, and
     // what a read keeps here points into that read's scene.

@@ -128,10 +128,10 @@ ETransformTag TransformTagOf(const xmlNode* pChild)
 namespace
 {
 // Whether the id names one of the default views of some tools.
-bool IsDefaultViewID(const EkzString& pID)
+bool IsDefaultViewID(const char* pID)
 {
     // Most ids differ from all of them in their first letter, told by one test.
-    const char* const lID = pID.Buffer();
+    const char* const lID = pID;
     switch (lID[0])
     {
     case 'b':
@@ -204,15 +204,16 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     // The node's attributes are read in one pass; the sid and layer are copied only where given.
     const DAE_AttributeTexts lAttributes(pNodeElement, {"name", "id", "sid", "layer"});
     const char* const lName = lAttributes.Get(0);
-    EkzString lID = lAttributes.Get(1);
+    // The id is read in place; the tree keeps it for the whole read.
+    const char* const lID = EkzOrEmpty(lAttributes.Get(1));
     // The label's buffer serves every node: most ids need no new block.
-    mObjectLabel.assign("node ").append(lID.Buffer());
+    mObjectLabel.assign("node ").append(lID);
     SetObjectBeingRead(mObjectLabel.c_str());
     const char* const lSid = lAttributes.Get(2);
     const char* const lLayerName = lAttributes.Get(3);
     // Only a node that shows one of the default views is left out; a node of that name carrying
     // anything else is content.
-    if (IsDefaultViewID(lID) && InstancesOnlyACamera(pNodeElement) && !IsNodeExportable(lID))
+    if (IsDefaultViewID(lID) && InstancesOnlyACamera(pNodeElement) && !IsNodeExportable(EkzString(lID)))
         return nullptr;
     if (mNodeDepth >= kMaxNodeDepth)
     {
@@ -223,7 +224,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
 
     EkzNode* lNode = EkzNode::Create(mScene, "");
     // Named before it is linked below its parent, whose list then takes the name's hash once.
-    lNode->SetName(lName && *lName ? lName : lID.Buffer());
+    lNode->SetName(lName && *lName ? lName : lID);
     EkzDisplayLayer* lLayer = nullptr;
     if (*lLayerName)
     {
@@ -231,7 +232,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
         if (lLayer)
             lLayer->AddMember(lNode);
     }
-    ImportTransforms(pNodeElement, lNode, lID);
+    // The child nodes read below take the member for their own ids.
+    mNodeID = lID;
+    ImportTransforms(pNodeElement, lNode, mNodeID);
     if (pRoot)
         pRoot->AddChild(lNode);
 
@@ -422,22 +425,29 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     if (lHolder && lHolder != lNode && !lHolder->GetNodeAttribute())
         lHolder->Destroy();
 
-    DAE_SetID(lNode, lID, true);
+    mNodeID = lID;
+    DAE_SetID(lNode, mNodeID, true);
     if (!lNodeAttributed)
     {
         if (DAE_CompareAttributeValue(pNodeElement, "type", "JOINT"))
         {
             EkzSkeleton* lSkeleton = EkzSkeleton::Create(mScene, "");
-            DAE_SetName(lSkeleton, lName, lID, true);
+            DAE_SetName(lSkeleton, lName, mNodeID, true);
             lSkeleton->SetSkeletonType(EkzSkeleton::eLimbNode);
             lNode->SetNodeAttribute(lSkeleton);
         }
         else if (lNode->GetChildCount() == 0)
             lNode->SetNodeAttribute(EkzNull::Create(mScene, ""));
     }
-    // The id and sid are not needed after: the maps take their texts.
-    if (!lID.IsEmpty())
-        mIDToNodeMap.Set(lID, lNode);
+    // The id map points to an id of the tree, which outlives its lookups; the sid map takes
+    // its text.
+    if (*lID && lAttributes.IsInPlace(1))
+        mIDToNodeMap.SetInPlace(lID, lNode);
+    else if (*lID)
+    {
+        EkzString lCopy(lID);
+        mIDToNodeMap.Set(lCopy, lNode);
+    }
     if (*lSid)
         mSIDToNodeMap.Take(lSid) = lNode;
     return lNode;

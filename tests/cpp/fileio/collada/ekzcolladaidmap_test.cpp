@@ -160,3 +160,46 @@ TEST(EkzColladaIdMapTest, ARecordFoundByAConstLookupStaysTheIdsRecordAfterLaterL
             EXPECT_EQ(lMap.GetSize(), 2) << lSets << " " << lEnteredBefore;
         }
 }
+
+// Ids set in place point to texts that stay: they are found as ids set with their own strings
+// are, mixed with those and with ids entered at once, across growths, an id given again keeping
+// its one record with the last value; the texts are left as they were.
+TEST(EkzColladaIdMapTest, IdsSetInPlaceAreFoundAsIdsSetWithTheirOwnStrings)
+{
+    std::vector<std::string> lIDs;
+    for (int i = 0; i < 2000; ++i)
+        lIDs.push_back("n" + std::to_string(i % 700));
+    for (const int lEvery : {1, 2, 3})
+    {
+        EkzColladaIdMap<int> lInPlace;
+        EkzColladaIdMap<int> lOwned;
+        lInPlace["n5"] = -1;
+        lOwned["n5"] = -1;
+        for (size_t i = 0; i < lIDs.size(); ++i)
+        {
+            const int lValue = static_cast<int>(i) + 1;
+            EkzString lID = lIDs[i].c_str();
+            if (i % lEvery == 0)
+                lInPlace.SetInPlace(lIDs[i].c_str(), lValue);
+            else
+                lInPlace.Set(lID, lValue);
+            EkzString lCopy = lIDs[i].c_str();
+            lOwned.Set(lCopy, lValue);
+            if (i % 450 == 0)
+            {
+                ASSERT_NE(lInPlace.Find(lIDs[i / 2].c_str()), nullptr) << lEvery << " " << i;
+                EXPECT_EQ(lInPlace.Find(lIDs[i / 2].c_str())->GetValue(), lOwned.Find(lIDs[i / 2].c_str())->GetValue())
+                    << lEvery << " " << i;
+            }
+        }
+        EXPECT_EQ(lInPlace.GetSize(), lOwned.GetSize()) << lEvery;
+        for (const std::string& lID : lIDs)
+        {
+            const auto* lRecord = static_cast<const EkzColladaIdMap<int>&>(lInPlace).Find(lID.c_str());
+            ASSERT_NE(lRecord, nullptr) << lEvery << " " << lID;
+            EXPECT_EQ(lRecord->GetValue(), lOwned.Find(lID.c_str())->GetValue()) << lEvery << " " << lID;
+        }
+        EXPECT_EQ(lInPlace.Find("n700"), nullptr) << lEvery;
+        EXPECT_EQ(lIDs[0], "n0");
+    }
+}

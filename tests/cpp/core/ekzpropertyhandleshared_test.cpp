@@ -223,3 +223,69 @@ TEST_F(SharedDescriptionTest, AChildMadeHoldingAValueHoldsItInItsOwnType)
     EXPECT_EQ(lBack, lLong);
     EXPECT_TRUE(InfoOf(lNamed)->IsShared());
 }
+
+// Once the page's kept room for entries is taken, a child made holding a value has its entry and
+// its cell in one block. Refused at any step, the add leaves the page without the child and
+// keeps no block; made, the child reads its value, a new value replaces it, and the child goes
+// with every block it took, for a text and a value of the cell's own room alike.
+TEST_F(SharedDescriptionTest, AChildMadeHoldingAValuePastThePagesRoomIsWholeOrNothingAndGoesWhole)
+{
+    const H lText = Keep(H::Create("Text", eEkzString));
+    const EkzString lLong(std::string(100, 'i').c_str());
+    const EkzString lOther("another");
+    const double lDouble = 2.5, lNewDouble = -1.0;
+    const struct
+    {
+        const H* mType;
+        const void* mValue;
+        const void* mNewValue;
+        EEkzType mValueType;
+    } kCases[] = {{&lText, &lLong, &lOther, eEkzString}, {&mDouble, &lDouble, &lNewDouble, eEkzDouble}};
+    for (const auto& lCase : kCases)
+    {
+        // The shared description is held already: a refusal has none of its own to make.
+        Keep(H::Create("Holder", eEkzUndefined)).AddShared("Id", *lCase.mType);
+        bool lMade = false;
+        for (int lAllowed = 0; !lMade && lAllowed < 16; ++lAllowed)
+        {
+            SCOPED_TRACE(testing::Message() << lCase.mValueType << " allowed " << lAllowed);
+            const H lRoot = Keep(H::Create("Page", eEkzUndefined));
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(lRoot.AddShared("X", mDouble, &lDouble, eEkzDouble).Valid());
+            const int lBefore = Live();
+            H lChild;
+            Limit(lAllowed);
+            try
+            {
+                lChild = lRoot.AddShared("Id", *lCase.mType, lCase.mValue, lCase.mValueType);
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            Unlimit();
+            // The name lookups below keep an index of their own: the blocks are counted first.
+            if (!lChild.Valid())
+            {
+                EXPECT_EQ(Live(), lBefore);
+                EXPECT_FALSE(lRoot.Find("Id").Valid());
+                continue;
+            }
+            lMade = true;
+            EkzString lRead;
+            EkzString lText;
+            EXPECT_TRUE(lChild.Get(&lRead, eEkzString));
+            EXPECT_TRUE(EkzTypeCopy(&lText, eEkzString, lCase.mValue, lCase.mValueType));
+            EXPECT_EQ(lRead, lText);
+            EXPECT_TRUE(lChild.Set(lCase.mNewValue, lCase.mValueType));
+            EXPECT_TRUE(lChild.Get(&lRead, eEkzString));
+            EXPECT_TRUE(EkzTypeCopy(&lText, eEkzString, lCase.mNewValue, lCase.mValueType));
+            EXPECT_EQ(lRead, lText);
+            lText = EkzString();
+            lRead = EkzString();
+            EXPECT_TRUE(lChild.Destroy());
+            EXPECT_EQ(Live(), lBefore);
+            EXPECT_FALSE(lRoot.Find("Id").Valid());
+        }
+        EXPECT_TRUE(lMade) << lCase.mValueType;
+    }
+}

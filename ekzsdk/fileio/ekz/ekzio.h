@@ -358,6 +358,8 @@ public:
     int FieldGetCount() const;
     const char* FieldGetName(int pFieldIndex) const;
     int FieldGetInstanceCount(const char* pFieldName) const;
+    // The index FieldReadBegin(int, int) takes for the field, -1 when the level has none.
+    int FieldGetIndex(const char* pFieldName) const;
     bool FieldReadBegin(const char* pFieldName);
     bool FieldReadBegin(const char* pFieldName, int pInstance);
     bool FieldReadBegin(int pFieldIndex, int pInstance);

@@ -85,6 +85,14 @@ int EkzIO::FieldGetInstanceCount(const char* pFieldName) const
     return lField ? lField->GetInstanceCount() : 0;
 }
 
+int EkzIO::FieldGetIndex(const char* pFieldName) const
+{
+    int lIndex = -1;
+    if (mCurrentReadLevel && pFieldName)
+        mCurrentReadLevel->FindField(pFieldName, &lIndex);
+    return lIndex;
+}
+
 bool EkzIO::FieldReadBegin(const char* pFieldName)
 {
     if (!mCurrentReadLevel || !pFieldName)

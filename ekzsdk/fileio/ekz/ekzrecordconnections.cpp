@@ -2,9 +2,11 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
 
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/ekzconnectionpoint.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzpropertyhandle.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
@@ -85,6 +87,25 @@ bool ReadObjectToObjectIds(EkzIO& pFile, EkzInt64 (&pIds)[2])
         pIds[i] = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + lKindSize + 9 * i + 1, 8, lSwap));
     pFile.FieldSkipValues(3);
     return true;
+}
+
+// The object's own end point of its root property's links, null before its first link; in line, as
+// every link record asks it of both ends.
+inline __attribute__((always_inline)) EkzConnectionPoint* RootEnd(const EkzObject& pObject)
+{
+    const EkzPropertyHandle& lRoot = pObject.RootProperty.GetPropertyHandle();
+    const EkzPropertyPage* lPage = lRoot.GetPage();
+    EkzPropertyConnect* lConnect = lPage ? lPage->GetLocalConnect(lRoot.GetId()) : nullptr;
+    return lConnect ? lConnect->GetConnectionPoint() : nullptr;
+}
+
+// Whether pSrc is among the sources of pDst's root, as IsConnectedSrcObject answers, read from
+// the two end points: every link record asks it.
+bool IsLinked(const EkzObject& pSrc, const EkzObject& pDst)
+{
+    const EkzConnectionPoint* lDst = RootEnd(pDst);
+    EkzConnectionPoint* lSrc = lDst ? RootEnd(pSrc) : nullptr;
+    return lSrc && lDst->IsConnectedSrc(lSrc);
 }
 
 // Repeats count only where they mean something: a texture used twice by a layered texture, a
@@ -341,10 +362,12 @@ bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDo
     EkzIO& lFile = pContext.File();
     if (lFile.FieldReadBlockBegin())
     {
+        // The level stays as parsed while its records are read: the field is looked up once.
+        const int lField = lFile.FieldGetIndex(EkzFields::kConnection);
         const int lCount = lFile.FieldGetInstanceCount(EkzFields::kConnection);
         for (int i = 0; i < lCount; ++i)
         {
-            if (!lFile.FieldReadBegin(EkzFields::kConnection, i))
+            if (!lFile.FieldReadBegin(lField, i))
                 continue;
             if (pContext.mProgress.mHandler && !pContext.mProgress.mPaused)
                 pContext.mProgress.mHandler->Update(1.0f, "");
@@ -366,8 +389,10 @@ bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDo
                 EkzObject* lDst =
                     lSrc ? pContext.GetObjectFromId(lPlain ? lIds[1] : lFile.FieldReadLL()) : nullptr;
                 // A file may name documents in a circle; walks over the document tree must end.
-                if (lSrc && lDst && !WouldHoldItself(lSrc, lDst, pContext.mManager.GetDocumentCount()) &&
-                    (!lDst->RootProperty.IsConnectedSrcObject(lSrc) || IsRepeatable(lSrc, lDst)))
+                if (lSrc && lDst &&
+                    !(IsOf(lSrc, EkzDocument::ClassId) &&
+                      WouldHoldItself(lSrc, lDst, pContext.mManager.GetDocumentCount())) &&
+                    (!IsLinked(*lSrc, *lDst) || IsRepeatable(lSrc, lDst)))
                     lDst->RootProperty.ConnectSrcObject(lSrc);
             }
             else if (std::strcmp(lKind, EkzFields::kPropertyToObject) == 0)

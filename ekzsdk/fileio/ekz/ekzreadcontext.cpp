@@ -53,13 +53,6 @@ namespace
 const EkzInt64 kDenseSlack = 65536;
 } // namespace
 
-const EkzReadIds::Slot* EkzReadIds::DenseSlot(EkzInt64 pId) const
-{
-    if (pId < 0 || static_cast<EkzUInt64>(pId) >= mDense.size())
-        return nullptr;
-    return &mDense[static_cast<size_t>(pId)];
-}
-
 EkzReadIds::Slot* EkzReadIds::GrowDenseSlot(EkzInt64 pId)
 {
     if (pId < 0)
@@ -141,10 +134,8 @@ void EkzReadIds::RemoveObjectId(EkzObject* pObject)
     mObjectMap.erase(lRecord);
 }
 
-EkzObject* EkzReadIds::GetObjectFromId(EkzInt64 pId) const
+EkzObject* EkzReadIds::GetHashedObject(EkzInt64 pId) const
 {
-    if (const Slot* lSlot = DenseSlot(pId))
-        return lSlot->mObject;
     const auto lRecord = mIdMap.find(pId);
     return lRecord != mIdMap.end() ? lRecord->second : nullptr;
 }

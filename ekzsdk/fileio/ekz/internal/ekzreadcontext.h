@@ -85,8 +85,14 @@ class EkzReadIds
 public:
     void AddObjectId(EkzInt64 pId, EkzObject* pObject);
     void RemoveObjectId(EkzObject* pObject);
-    // Null for an id no record gave.
-    EkzObject* GetObjectFromId(EkzInt64 pId) const;
+    // Null for an id no record gave. Every link record looks up two: an id of the table is found
+    // in line.
+    EkzObject* GetObjectFromId(EkzInt64 pId) const
+    {
+        if (const Slot* lSlot = DenseSlot(pId))
+            return lSlot->mObject;
+        return GetHashedObject(pId);
+    }
     bool HasId(EkzInt64 pId) const;
     void Clear();
 
@@ -97,7 +103,14 @@ private:
         bool mUsed = false;
     };
     // The slot of an id, or null when the id is no index of the table.
-    const Slot* DenseSlot(EkzInt64 pId) const;
+    const Slot* DenseSlot(EkzInt64 pId) const
+    {
+        if (pId < 0 || static_cast<EkzUInt64>(pId) >= mDense.size())
+            return nullptr;
+        return &mDense[static_cast<size_t>(pId)];
+    }
+    // The object of an id the table does not index.
+    EkzObject* GetHashedObject(EkzInt64 pId) const;
     // The slot of an id the table can index, growing the table; null when it cannot.
     Slot* GrowDenseSlot(EkzInt64 pId);
     void BuildObjectMap();

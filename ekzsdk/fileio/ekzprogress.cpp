@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -112,9 +113,9 @@ void EkzProgress::Update(float pStep, const char* pStatus)
     if (mCanceled.load(std::memory_order_acquire) || std::isnan(pStep))
         return;
 
-    bool lCall = false;
     float lPercent = 0.0f;
-    EkzString lStatus;
+    // Most steps call nothing: only a step that calls has the text copied for the callback.
+    std::optional<EkzString> lStatus;
     {
         LockScope lLock(mLock);
         const float lTotal = mTotal.load(std::memory_order_relaxed);
@@ -128,13 +129,12 @@ void EkzProgress::Update(float pStep, const char* pStatus)
         if (mCallback && mCurrent - mPrevious > mThreshold * lTotal)
         {
             mPrevious = mCurrent;
-            lCall = true;
             lPercent = GetPercent();
-            lStatus = StatusText();
+            lStatus.emplace(StatusText());
         }
     }
     // A Cancel from another thread meanwhile is not undone by a callback that answers true.
-    if (lCall && !ExecuteCallback(lPercent, lStatus.Buffer()))
+    if (lStatus && !ExecuteCallback(lPercent, lStatus->Buffer()))
         mCanceled.store(true, std::memory_order_release);
 }
 

@@ -162,6 +162,15 @@ bool EkzIO::FieldPeekValueBytes(int pCount, const EkzUInt8*& pBytes, size_t& pSi
     return lInstance && lInstance->GetValueBytes(lInstance->GetValuePosition(), pCount, pBytes, pSize);
 }
 
+bool EkzIO::FieldPeekInstanceBytes(int pFieldIndex, int pInstance, int pCount, const EkzUInt8*& pBytes,
+                                   size_t& pSize, bool& pByteSwap) const
+{
+    const EkzIOField* lField = mCurrentReadLevel ? mCurrentReadLevel->GetField(pFieldIndex) : nullptr;
+    const EkzIOFieldInstance* lInstance = lField ? lField->GetInstance(pInstance) : nullptr;
+    pByteSwap = IsByteSwapped();
+    return lInstance && lInstance->GetValueBytes(0, pCount, pBytes, pSize);
+}
+
 void EkzIO::FieldSkipValues(int pCount)
 {
     EkzIOFieldInstance* lInstance = ReadInstanceOf(mCurrentReadLevel);

@@ -69,23 +69,24 @@ void ReadKind(EkzIO& pFile, char (&pKind)[32])
     std::strncpy(pKind, pFile.FieldReadS(), sizeof(pKind) - 1);
 }
 
-// The two ids of a link record between objects, taken from the stored bytes when the record holds
-// just the usual kind and two 64-bit ids; false leaves the record unread for the general path.
-bool ReadObjectToObjectIds(EkzIO& pFile, EkzInt64 (&pIds)[2])
+// The two ids of a link record between objects, the occurrence pInstance of the field at
+// pField, taken from the stored bytes when the record starts with the usual kind and two 64-bit
+// ids: such a record is never opened. False leaves it for the general path.
+bool ReadObjectToObjectIds(const EkzIO& pFile, int pField, int pInstance, EkzInt64 (&pIds)[2])
 {
     const EkzUInt8* lBytes = nullptr;
     size_t lSize = 0;
     bool lSwap = false;
     const size_t lLength = sizeof(EkzFields::kObjectToObject) - 1;
     const size_t lKindSize = 5 + lLength;
-    if (!pFile.FieldPeekValueBytes(3, lBytes, lSize, lSwap) || lSize != lKindSize + 2 * 9 ||
-        lBytes[0] != 'S' || EkzIOValueCursor::Load(lBytes + 1, 4, lSwap) != lLength ||
+    if (!pFile.FieldPeekInstanceBytes(pField, pInstance, 3, lBytes, lSize, lSwap) ||
+        lSize != lKindSize + 2 * 9 || lBytes[0] != 'S' ||
+        EkzIOValueCursor::Load(lBytes + 1, 4, lSwap) != lLength ||
         std::memcmp(lBytes + 5, EkzFields::kObjectToObject, lLength) != 0 || lBytes[lKindSize] != 'L' ||
         lBytes[lKindSize + 9] != 'L')
         return false;
     for (int i = 0; i < 2; ++i)
         pIds[i] = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + lKindSize + 9 * i + 1, 8, lSwap));
-    pFile.FieldSkipValues(3);
     return true;
 }
 
@@ -367,13 +368,13 @@ bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDo
         const int lCount = lFile.FieldGetInstanceCount(EkzFields::kConnection);
         for (int i = 0; i < lCount; ++i)
         {
-            if (!lFile.FieldReadBegin(lField, i))
+            EkzInt64 lIds[2] = {0, 0};
+            const bool lPlain = ReadObjectToObjectIds(lFile, lField, i, lIds);
+            if (!lPlain && !lFile.FieldReadBegin(lField, i))
                 continue;
             if (pContext.mProgress.mHandler && !pContext.mProgress.mPaused)
                 pContext.mProgress.mHandler->Update(1.0f, "");
             char lKind[32] = {0};
-            EkzInt64 lIds[2] = {0, 0};
-            const bool lPlain = ReadObjectToObjectIds(lFile, lIds);
             if (!lPlain)
                 ReadKind(lFile, lKind);
 
@@ -429,7 +430,8 @@ bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDo
                 if (pDocument && lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(pDocument))
                     lDstProperty.ConnectSrcObject(pDocument);
             }
-            lFile.FieldReadEnd();
+            if (!lPlain)
+                lFile.FieldReadEnd();
         }
         lFile.FieldReadBlockEnd();
     }

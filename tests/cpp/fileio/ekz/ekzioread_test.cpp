@@ -656,3 +656,69 @@ TEST(EkzIOReadTest, AFileCutInsideABigArrayFailsCleanly)
         EXPECT_EQ(lCount, 0) << lCut;
     }
 }
+
+TEST(EkzIOReadTest, AnOccurrencePeekedByIndexStaysUnreadAndTheReadingWhereItWas)
+{
+    Bytes lBytes = WriteFile(
+        [](EkzIO& pIO)
+        {
+            pIO.FieldWriteBegin("Link");
+            pIO.FieldWriteS("OO");
+            pIO.FieldWriteLL(7);
+            pIO.FieldWriteLL(8);
+            pIO.FieldWriteEnd();
+            pIO.FieldWriteI("LINK", 5);
+        });
+    Reader lReader(lBytes);
+    ASSERT_TRUE(lReader.mOpened);
+    EkzIO& lIO = lReader.mIO;
+    const int lField = lIO.FieldGetIndex("link");
+    EXPECT_STREQ(lIO.FieldGetName(lField), "Link");
+    EXPECT_EQ(lIO.FieldGetIndex("Absent"), -1);
+    EXPECT_EQ(lIO.FieldGetIndex(nullptr), -1);
+    // The reading stands after the first value of the first occurrence throughout.
+    ASSERT_TRUE(lIO.FieldReadBegin("Link"));
+    EXPECT_STREQ(lIO.FieldReadS(), "OO");
+    struct Case
+    {
+        int mField;
+        int mInstance;
+        int mCount;
+        // The bytes handed out, from the first value's type on; 0 for a refused peek.
+        size_t mSize;
+        char mType;
+    };
+    const Case lCases[] = {
+        {lField, 0, 1, 1 + 4 + 2, 'S'},
+        {lField, 0, 3, 1 + 4 + 2 + 2 * 9, 'S'},
+        {lField, 1, 1, 1 + 4, 'I'},
+        // More values than the occurrence has, none, an occurrence or a field that is not there.
+        {lField, 0, 4, 0, 0},
+        {lField, 1, 2, 0, 0},
+        {lField, 0, 0, 0, 0},
+        {lField, 2, 1, 0, 0},
+        {lField, -1, 1, 0, 0},
+        {-1, 0, 1, 0, 0},
+        {lIO.FieldGetCount(), 0, 1, 0, 0},
+    };
+    for (const Case& lCase : lCases)
+    {
+        const EkzUInt8* lPeeked = nullptr;
+        size_t lSize = 0;
+        bool lSwap = true;
+        const bool lFound =
+            lIO.FieldPeekInstanceBytes(lCase.mField, lCase.mInstance, lCase.mCount, lPeeked, lSize, lSwap);
+        EXPECT_EQ(lFound, lCase.mSize != 0) << lCase.mField << " " << lCase.mInstance << " " << lCase.mCount;
+        EXPECT_FALSE(lSwap);
+        if (lFound && lCase.mSize != 0)
+        {
+            EXPECT_EQ(lSize, lCase.mSize) << lCase.mInstance << " " << lCase.mCount;
+            EXPECT_EQ(static_cast<char>(lPeeked[0]), lCase.mType);
+        }
+    }
+    EXPECT_EQ(lIO.FieldReadLL(), 7);
+    EXPECT_EQ(lIO.FieldReadLL(), 8);
+    lIO.FieldReadEnd();
+    ASSERT_TRUE(lIO.FieldReadBegin("Link"));
+    EXPECT_EQ(lIO.FieldReadI(), 5);
+}

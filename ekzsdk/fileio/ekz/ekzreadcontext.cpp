@@ -171,11 +171,9 @@ EkzReadContext::~EkzReadContext()
     mTemplates.Clear();
 }
 
-EkzObject* EkzReadContext::GetObjectFromId(EkzInt64 pId) const
+EkzObject* EkzReadContext::GetSceneRoot() const
 {
-    if (pId == 0 && mScene)
-        return mScene->GetRootNode();
-    return mIds.GetObjectFromId(pId);
+    return mScene->GetRootNode();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -201,8 +201,12 @@ public:
 
     void AddObjectId(EkzInt64 pId, EkzObject* pObject) { mIds.AddObjectId(pId, pObject); }
     void RemoveObjectId(EkzObject* pObject) { mIds.RemoveObjectId(pObject); }
-    // Id 0 names the root node of the scene being read.
-    EkzObject* GetObjectFromId(EkzInt64 pId) const;
+    // Id 0 names the root node of the scene being read. In line for the other ids: every link
+    // record looks up two.
+    EkzObject* GetObjectFromId(EkzInt64 pId) const
+    {
+        return pId == 0 && mScene ? GetSceneRoot() : mIds.GetObjectFromId(pId);
+    }
 
     // Three doubles of a field that is present; false, leaving pValues alone, when it is absent.
     bool Read3D(const char* pName, double* pValues) const;
@@ -253,6 +257,9 @@ public:
     std::vector<int> mSettledNodeValues;
     // The property records' type names met in this read.
     EkzRecordTypeTable mRecordTypes;
+
+private:
+    EkzObject* GetSceneRoot() const;
 };
 
 // Lends the context a file for a scope: the context's own file is back however the scope ends,

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <new>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -2469,4 +2471,72 @@ TEST(ConnectionPointLinkList, ALongListFilledWithoutSearchesIsCountedByItsFirstS
         }
         ExpectSameLinks(lList, lModel, lProbes, lBudget);
     }
+}
+
+namespace
+{
+// Counts the blocks the allocation hooks hand out and take back, from any thread.
+std::atomic<int> sThreadedLive{0};
+void* ThreadedMalloc(size_t pSize)
+{
+    ++sThreadedLive;
+    return std::malloc(pSize ? pSize : 1);
+}
+void ThreadedFree(void* pBlock)
+{
+    if (pBlock)
+        --sThreadedLive;
+    std::free(pBlock);
+}
+} // namespace
+
+TEST(ConnectionPointLinkList, ThreadsSearchingALongListSideBySideFindEveryLinkAndLeaveNoBlock)
+{
+    // Searching is only reading, as reading a scene from several threads at once relies on: each
+    // of threads that search a long list together, its first search included, finds every link
+    // where it is, and no block is left over once the list is gone.
+    const LinkPoints lPoints(4096);
+    const size_t lSize = lPoints.mProbes.size();
+    const int kThreads = 4;
+    int lWrong = 0;
+    int lLeft = 0;
+    EkzSetMallocHandler(ThreadedMalloc);
+    EkzSetFreeHandler(ThreadedFree);
+    for (int lRound = 0; lRound < 40; ++lRound)
+    {
+        const int lBefore = sThreadedLive.load();
+        {
+            EkzConnectionPoint::LinkList lList;
+            for (size_t i = 0; i < lSize; ++i)
+                lList.InsertAt(lList.GetCount(), UserLink(lPoints.At(i)));
+            std::atomic<int> lReady{0};
+            std::vector<int> lMisses(kThreads, 0);
+            std::vector<std::thread> lThreads;
+            for (int t = 0; t < kThreads; ++t)
+                lThreads.emplace_back(
+                    [&, t]
+                    {
+                        ++lReady;
+                        while (lReady.load() < kThreads)
+                        {
+                        }
+                        // Each thread in an order of its own: some look while others may count.
+                        for (size_t k = 0; k < lSize; ++k)
+                        {
+                            const size_t i = (k * static_cast<size_t>(2 * t + 1)) % lSize;
+                            lMisses[static_cast<size_t>(t)] +=
+                                lList.Find(lPoints.At(i)) != static_cast<int>(i) || !lList.Contains(lPoints.At(i));
+                        }
+                    });
+            for (std::thread& lThread : lThreads)
+                lThread.join();
+            for (const int lMissed : lMisses)
+                lWrong += lMissed;
+        }
+        lLeft += sThreadedLive.load() - lBefore;
+    }
+    EkzSetMallocHandler(EkzGetDefaultMallocHandler());
+    EkzSetFreeHandler(EkzGetDefaultFreeHandler());
+    EXPECT_EQ(lWrong, 0);
+    EXPECT_EQ(lLeft, 0);
 }

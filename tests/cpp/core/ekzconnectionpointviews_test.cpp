@@ -225,3 +225,44 @@ TEST(FilteredConnectionPointView, CountsReadSideBySideAfterMoreLinksAgree)
     EXPECT_EQ(lHolder->RootProperty.GetSrcObjectCount(lNodes), lExpected);
     lManager->Destroy();
 }
+
+// Asking whether an object is a source is only reading too: threads asking it of the objects a
+// holder gathered, side by side, all find every one of them.
+TEST(FilteredConnectionPointView, SourcesAskedSideBySideAreAllFound)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    int lWrong = 0;
+    for (int lRound = 0; lRound < 10; ++lRound)
+    {
+        EkzNode* lHolder = EkzNode::Create(lScene, "holder");
+        std::vector<EkzNode*> lSources;
+        for (int i = 0; i < 2000; ++i)
+        {
+            lSources.push_back(EkzNode::Create(lScene, "n"));
+            lHolder->RootProperty.ConnectSrcObject(lSources.back());
+        }
+        const int kThreads = 4;
+        std::atomic<int> lReady{0};
+        std::vector<int> lMisses(kThreads, 0);
+        std::vector<std::thread> lThreads;
+        const EkzNode* lReader = lHolder;
+        for (int t = 0; t < kThreads; ++t)
+            lThreads.emplace_back(
+                [&, t]
+                {
+                    ++lReady;
+                    while (lReady.load() < kThreads)
+                    {
+                    }
+                    for (const EkzNode* lSource : lSources)
+                        lMisses[static_cast<size_t>(t)] += !lReader->RootProperty.IsConnectedSrcObject(lSource);
+                });
+        for (std::thread& lThread : lThreads)
+            lThread.join();
+        for (const int lMissed : lMisses)
+            lWrong += lMissed;
+    }
+    EXPECT_EQ(lWrong, 0);
+    lManager->Destroy();
+}

@@ -782,3 +782,42 @@ TEST_F(EkzDocumentTest, AnObjectJoiningItsDocumentIsLinkedOnceWhateverItsOneWayL
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(EkzDocumentTest, AnObjectTheDocumentListsAlreadyJoinsItWithoutASecondLink)
+{
+    // Joining links the object to the document only when the document does not list it yet,
+    // whatever the object's own list says: it may not know the document as one by its class,
+    // or its own links may be gone while the document's stay.
+    struct Case
+    {
+        const char* mName;
+        bool mPlainDocument;
+        bool mWiped;
+    };
+    for (const Case& lCase : {Case{"a document made as a plain object", true, false},
+                              Case{"an object whose links were wiped", false, true}})
+    {
+        SCOPED_TRACE(lCase.mName);
+        EkzDocument* lDocument = NewDocument("Scene");
+        EkzObject* lObject = NewObject("Object");
+        ASSERT_TRUE(lDocument && lObject);
+        if (lCase.mPlainDocument)
+            lDocument->SetRuntimeClassId(EkzObject::ClassId);
+        ASSERT_TRUE(lDocument->AddMember(lObject));
+        if (lCase.mWiped)
+            lObject->WipeAllConnections();
+        lObject->SetDocument(lDocument);
+        int lListed = 0;
+        for (int i = 0; i < lDocument->RootProperty.GetSrcCount(); ++i)
+            lListed += lDocument->RootProperty.GetSrc(i) == lObject->RootProperty;
+        EXPECT_EQ(lListed, 1);
+        // Both ends in step again before the manager clears them.
+        while (lDocument->RootProperty.IsConnectedSrcObject(lObject))
+            ASSERT_TRUE(lDocument->RootProperty.DisconnectSrcObject(lObject));
+        lObject->Destroy();
+        lDocument->Destroy();
+    }
+}
+} // namespace

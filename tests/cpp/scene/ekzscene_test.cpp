@@ -631,3 +631,43 @@ TEST_F(EkzSceneTest, TheSceneTakesItsThumbnailAlongUnlessAnotherDocumentShowsIt)
     EXPECT_FALSE(lSharedGone);
     EXPECT_EQ(lOther->GetDocumentInfo()->GetSceneThumbnail(), lShared);
 }
+
+namespace
+{
+// Clearing a scene and emptying a list of source objects take what the list of source objects
+// shows, also a source whose class changed since that list was first read.
+TEST_F(EkzSceneTest, ClearingTakesEverySourceTheObjectListingShows)
+{
+    EkzClassId lLoose("LooseClass", EkzClassId());
+    struct Case
+    {
+        const char* mName;
+        bool mScene;
+    };
+    for (const Case& lCase : {Case{"the scene's clearing", true}, Case{"emptying the source objects", false}})
+    {
+        SCOPED_TRACE(lCase.mName);
+        EkzObject* lHolder = lCase.mScene ? static_cast<EkzObject*>(mScene) : EkzObject::Create(mScene, "holder");
+        EkzObject* lSource = EkzObject::Create(mScene, "source");
+        if (!lCase.mScene)
+        {
+            ASSERT_TRUE(lHolder->RootProperty.ConnectSrcObject(lSource));
+        }
+        const EkzProperty& lRoot = lHolder->RootProperty;
+        ASSERT_EQ(lRoot.GetSrcObject(lRoot.GetSrcObjectCount() - 1), lSource);
+        lSource->SetRuntimeClassId(lLoose);
+        ASSERT_EQ(lRoot.GetSrcObject(lRoot.GetSrcObjectCount() - 1), lSource);
+        const bool& lGone = Probe(lSource);
+        if (lCase.mScene)
+            mScene->Clear();
+        else
+            lHolder->RootProperty.DisconnectAllSrcObject();
+        EXPECT_TRUE(lCase.mScene ? lGone : !lRoot.IsConnectedSrcObject(lSource));
+        if (!lGone)
+            lSource->SetRuntimeClassId(EkzClassId());
+    }
+    mManager->Destroy();
+    mManager = nullptr;
+    lLoose.Destroy();
+}
+} // namespace

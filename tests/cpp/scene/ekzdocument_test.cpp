@@ -789,15 +789,18 @@ TEST_F(EkzDocumentTest, AnObjectTheDocumentListsAlreadyJoinsItWithoutASecondLink
 {
     // Joining links the object to the document only when the document does not list it yet,
     // whatever the object's own list says: it may not know the document as one by its class,
-    // or its own links may be gone while the document's stay.
+    // its own links may be gone while the document's stay, or the cut of one of a pair's two
+    // links, one of them one-way, may have taken the object's end of the other.
     struct Case
     {
         const char* mName;
         bool mPlainDocument;
         bool mWiped;
+        bool mLinkedTwice;
     };
-    for (const Case& lCase : {Case{"a document made as a plain object", true, false},
-                              Case{"an object whose links were wiped", false, true}})
+    for (const Case& lCase : {Case{"a document made as a plain object", true, false, false},
+                              Case{"an object whose links were wiped", false, true, false},
+                              Case{"one of two links cut, one of them one-way", false, false, true}})
     {
         SCOPED_TRACE(lCase.mName);
         EkzDocument* lDocument = NewDocument("Scene");
@@ -805,7 +808,16 @@ TEST_F(EkzDocumentTest, AnObjectTheDocumentListsAlreadyJoinsItWithoutASecondLink
         ASSERT_TRUE(lDocument && lObject);
         if (lCase.mPlainDocument)
             lDocument->SetRuntimeClassId(EkzObject::ClassId);
-        ASSERT_TRUE(lDocument->AddMember(lObject));
+        if (lCase.mLinkedTwice)
+        {
+            ASSERT_TRUE(lObject->RootProperty.ConnectDstObject(lDocument, EkzConnection::eUnidirectional));
+            ASSERT_TRUE(lObject->RootProperty.ConnectDstObject(lDocument));
+            ASSERT_TRUE(lObject->RootProperty.DisconnectDstObject(lDocument));
+        }
+        else
+        {
+            ASSERT_TRUE(lDocument->AddMember(lObject));
+        }
         if (lCase.mWiped)
             lObject->WipeAllConnections();
         lObject->SetDocument(lDocument);

@@ -442,8 +442,6 @@ public:
     void SetFlags(EkzUInt32 pFlags) { mFlags = pFlags; }
     bool IsSubConnectPoint() const { return (mFlags & eSubConnectPoint) != 0; }
     int GetSubConnectCount() const { return mExtra ? mExtra->mSubConnectList.GetCount() : 0; }
-    // Whether the point is the source of a one-way link, which only its destination lists.
-    bool HasOneWayDsts() const { return mExtra && mExtra->mOneWayDsts.GetCount() > 0; }
     EkzConnectionPoint* GetSubConnect(int pIndex) const;
     const ConnectionList& GetConnectionList() const { return mConnectionList; }
 

@@ -299,11 +299,7 @@ void EkzObject::SetDocument(EkzDocument* pDocument)
     // The document found is one linked already: only another one needs the link looked up.
     if (lCurrent != pDocument)
     {
-        // No document is among the object's destinations: it can be linked to this one only one
-        // way, which the document alone lists, and only then is the document's long list searched.
-        const EkzConnectionPoint* lEnd = RootEnd(*this);
-        const bool lLinked = lEnd && lEnd->HasOneWayDsts() && RootProperty.IsConnectedDstObject(pDocument);
-        if (!lLinked && !RootProperty.ConnectDstObject(pDocument))
+        if (!RootProperty.IsConnectedDstObject(pDocument) && !RootProperty.ConnectDstObject(pDocument))
             return;
         lKnown = AsDocument(pDocument);
     }

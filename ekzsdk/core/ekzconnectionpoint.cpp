@@ -142,8 +142,14 @@ bool Overfull(EkzInt64 pUsed, int pSlots)
 EkzConnectionPoint::LinkList::CountSlot*
 EkzConnectionPoint::LinkList::FindSlot(EkzConnectionPoint* pConnect) const
 {
-    CountSlot* const lCounts = CountsRoom();
-    const size_t lMask = static_cast<size_t>(Header().mSlots) - 1;
+    return FindSlotIn(CountsRoom(), pConnect);
+}
+
+EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::FindSlotIn(CountSlot* pTable,
+                                                                                 EkzConnectionPoint* pConnect)
+{
+    CountSlot* const lCounts = pTable;
+    const size_t lMask = static_cast<size_t>(reinterpret_cast<CountHeader*>(pTable - kHeaderSlots)->mSlots) - 1;
     const EkzUInt64 lKey = CountSlot::Key(pConnect);
     size_t i = SlotHash(pConnect) & lMask;
     while (lCounts[i].mBits && (lCounts[i].mBits & CountSlot::kAddressMask) != lKey)
@@ -233,12 +239,17 @@ void EkzConnectionPoint::LinkList::CountQueue()
 
 void EkzConnectionPoint::LinkList::AddCount(EkzConnectionPoint* pConnect)
 {
+    AddCountTo(CountsRoom(), pConnect);
+}
+
+void EkzConnectionPoint::LinkList::AddCountTo(CountSlot* pTable, EkzConnectionPoint* pConnect)
+{
     // Room was made beforehand: this cannot fail.
-    CountSlot* lSlot = FindSlot(pConnect);
+    CountSlot* lSlot = FindSlotIn(pTable, pConnect);
     if (!lSlot->mBits)
     {
         lSlot->mBits = CountSlot::Key(pConnect) | (EkzUInt64(1) << CountSlot::kAddressBits);
-        ++Header().mUsed;
+        ++reinterpret_cast<CountHeader*>(pTable - kHeaderSlots)->mUsed;
     }
     else if (lSlot->Count() < CountSlot::kMaxCount)
         lSlot->SetCount(lSlot->Count() + 1);
@@ -304,14 +315,24 @@ EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::CountForS
 {
     // The first search of a long list counts it, so that the later ones need not scan. Searching
     // changes nothing one can see, and never fails: out of memory the list is scanned this time.
+    // Searches may run side by side, each only reading the list: the table is filled aside and put
+    // in place in one step, and a search that finds one put in place meanwhile gives its own back.
+    CountSlot* lTable = nullptr;
     try
     {
-        const_cast<LinkList*>(this)->CountAll();
+        lTable = CountAll();
     }
     catch (const std::bad_alloc&)
     {
+        return nullptr;
     }
-    return Counts();
+    if (!lTable)
+        return nullptr;
+    CountSlot* lPlaced = nullptr;
+    if (__atomic_compare_exchange_n(&CountsRoom(), &lPlaced, lTable, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        return lTable;
+    FreeCountTable(lTable);
+    return lPlaced;
 }
 
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
@@ -372,7 +393,7 @@ bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
     return false;
 }
 
-void EkzConnectionPoint::LinkList::CountAll()
+EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::CountAll() const
 {
     // A list holding an address too wide for a slot goes on without the counts: it is searched.
     const Item* lItems = mItems;
@@ -380,15 +401,16 @@ void EkzConnectionPoint::LinkList::CountAll()
     for (int i = 0; i < lCount; ++i)
     {
         if (!CountSlot::Fits(ConnectOf(lItems[i])))
-            return;
+            return nullptr;
     }
     int lSlots = 16;
     while (Overfull(static_cast<EkzInt64>(lCount) + 1, lSlots))
         lSlots *= 2;
     // Only a list that long is counted: its items are in a block with room for the address.
-    CountsRoom() = NewCountTable(lSlots);
+    CountSlot* const lTable = NewCountTable(lSlots);
     for (int i = 0; i < lCount; ++i)
-        AddCount(ConnectOf(lItems[i]));
+        AddCountTo(lTable, ConnectOf(lItems[i]));
+    return lTable;
 }
 
 int EkzConnectionPoint::LinkList::ListedCount(EkzConnectionPoint* pConnect) const

@@ -217,14 +217,15 @@ public:
         }
         // An open-addressing table (a power of two of slots, at most three quarters full), null
         // while the list is not counted; once made it is kept until the list is cleared.
+        // Read in one step: a search may put the table in place beside other searches.
         CountSlot* Counts() const
         {
-            return InBlock() && HasCountsRoom(Capacity()) ? CountsRoom() : nullptr;
+            return InBlock() && HasCountsRoom(Capacity()) ? __atomic_load_n(&CountsRoom(), __ATOMIC_ACQUIRE) : nullptr;
         }
         void Reserve(int pCount);
-        // Counts every entry; throws out of memory, counting nothing. Nothing is counted either
-        // when an address does not fit a slot.
-        void CountAll();
+        // A new table counting every entry, not yet in place; null when an address does not fit a
+        // slot. Throws out of memory.
+        CountSlot* CountAll() const;
         // The table a search reads: made by the first search of a long list, null while the list
         // is short or cannot be counted.
         CountSlot* SearchCounts() const
@@ -243,7 +244,9 @@ public:
         void ReserveCount(int pMore);
         // The slot of the end point, or the empty slot where it would go.
         CountSlot* FindSlot(EkzConnectionPoint* pConnect) const;
+        static CountSlot* FindSlotIn(CountSlot* pTable, EkzConnectionPoint* pConnect);
         void AddCount(EkzConnectionPoint* pConnect);
+        static void AddCountTo(CountSlot* pTable, EkzConnectionPoint* pConnect);
         void RemoveCount(EkzConnectionPoint* pConnect);
         void FreeCounts();
         // The queue of links not yet counted, kept after the table's slots in the same block.

@@ -1211,11 +1211,31 @@ EkzObject* EkzProperty::GetDstObjectOfClass(const EkzClassId& pClassId, int pInd
                       [&]() { return GetDstObject(EkzCriteria::ObjectType(pClassId), pIndex); });
 }
 
+namespace
+{
+bool HasViewOf(const EkzPropertyHandle& pHandle, const EkzCriteria& pCriteria)
+{
+    EkzConnectionPoint* lPoint = OwnPoint(pHandle);
+    EkzConnectionPointFilter* lFilter = lPoint ? FilterOf(pCriteria) : nullptr;
+    return lFilter && lPoint->SubConnectFind(lFilter);
+}
+} // namespace
+
+bool EkzProperty::HasSrcObjectView() const
+{
+    return HasViewOf(mPropertyHandle, AnyObject());
+}
+
+bool EkzProperty::HasSrcObjectView(const EkzCriteria& pCriteria) const
+{
+    return HasViewOf(mPropertyHandle, AnyObjectAnd(pCriteria));
+}
+
 bool EkzProperty::DisconnectAllSrcObject()
 {
-    // A short list is read straight from its links, as the class lookups read it: emptying it
-    // makes no filtered view, which every later link would have to keep in step.
-    if (GetSrcCountDirect() > kDirectLimit)
+    // A short list without a view yet is read straight from its links, as the class lookups read
+    // it: emptying it makes no filtered view, which every later link would have to keep in step.
+    if (GetSrcCountDirect() > kDirectLimit || HasSrcObjectView())
         return DisconnectAllSrc(AnyObject());
     return DisconnectEvery([this]() { return GetSrcObjectCountOfClass(EkzObject::ClassId); },
                            [this](int pIndex) {

@@ -288,6 +288,11 @@ public:
     EkzObject* GetSrcObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const;
     // The number of sources of any kind, counted without a filtered view.
     int GetSrcCountDirect() const;
+    // Whether GetSrcObjectCount and GetSrcObject (with those criteria) answer from a filtered view
+    // already made: it judged each object as it was linked, so only without one do the links say
+    // the same.
+    bool HasSrcObjectView() const;
+    bool HasSrcObjectView(const EkzCriteria& pCriteria) const;
     // Appends the sources (destinations) that GetSrcProperty (GetDstProperty) lists, in the same
     // order, read straight from the links: a walk over many properties builds no filtered view.
     void AppendSrcPropertyHandles(EkzArray<EkzPropertyHandle>& pHandles) const;

@@ -44,10 +44,14 @@ EkzHandle HandleOf(TimeWarpSet* pRecord)
     return static_cast<EkzHandle>(reinterpret_cast<uintptr_t>(pRecord));
 }
 
-// Read straight from a short list, as the class lookups do: a filtered view made for it would be
-// kept in step with every link the scene gets afterwards, and a read asks for it before any.
+// Read straight from a short list without a view yet, as the class lookups do: a filtered view
+// made for it would be kept in step with every link the scene gets afterwards, and a read asks
+// for it before any.
 EkzGlobalSettings* FirstGlobalSettings(const EkzProperty& pRoot)
 {
+    const EkzCriteria lSettings = EkzCriteria::ObjectType(EkzGlobalSettings::ClassId);
+    if (pRoot.HasSrcObjectView(lSettings))
+        return static_cast<EkzGlobalSettings*>(pRoot.GetSrcObject(lSettings, 0));
     return static_cast<EkzGlobalSettings*>(pRoot.GetSrcObjectOfClass(EkzGlobalSettings::ClassId, 0));
 }
 
@@ -191,9 +195,9 @@ void EkzScene::Clear()
 
     // The root node and the evaluator stay sources while everything else goes, so that the scene
     // hears of it should one of them go too; only the document's own clearing needs them out.
-    // A short list is read straight from its links: a read clears the scene first, and a filtered
-    // view made here would be kept in step with every link the read makes.
-    const bool lDirect = RootProperty.GetSrcCountDirect() <= kDirectLimit;
+    // A short list without a view yet is read straight from its links: a read clears the scene
+    // first, and a filtered view made here would be kept in step with every link the read makes.
+    const bool lDirect = RootProperty.GetSrcCountDirect() <= kDirectLimit && !RootProperty.HasSrcObjectView();
     const auto lSourceCount = [&]() {
         return lDirect ? RootProperty.GetSrcObjectCountOfClass(EkzObject::ClassId) : RootProperty.GetSrcObjectCount();
     };

@@ -133,10 +133,11 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
     const bool lShapes = (pMode & eCheckShape) != 0;
     const bool lSelections = (pMode & eSelectionNode) != 0;
     EkzArray<EkzObject*> lKinds[3];
-    // The objects among the scene's sources, as GetSrcObjectCount answers, counted on the listing
-    // below: asking the scene would make it a filtered view, kept in step with every later link.
-    // Until the list changes the count cannot either.
+    // The objects among the scene's sources, as GetSrcObjectCount answers: without a view yet,
+    // counted on the listing below, as a view made now would count them (asking the scene would
+    // make one, kept in step with every later link). Until the list changes the count cannot either.
     int lListed = 0;
+    const bool lViewed = mScene->RootProperty.HasSrcObjectView();
     const EkzUInt64 lListedStamp = ListStamp();
     {
         EkzArray<EkzObject*> lOwn;
@@ -179,6 +180,8 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
                     lKinds[k].Add(lObjects[i]);
         }
     }
+    if (lViewed)
+        lListed = mScene->RootProperty.GetSrcObjectCount();
     const auto lListChanged = [&]()
     { return ListStamp() != lListedStamp && mScene->RootProperty.GetSrcObjectCount() != lListed; };
     if (pMode & eCheckGeometryData)

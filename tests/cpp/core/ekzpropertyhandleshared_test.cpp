@@ -289,3 +289,51 @@ TEST_F(SharedDescriptionTest, AChildMadeHoldingAValuePastThePagesRoomIsWholeOrNo
         EXPECT_TRUE(lMade) << lCase.mValueType;
     }
 }
+
+// A child refused its first block leaves nothing of itself, its id included: the next child
+// takes the id it would have taken had the refused one never been tried, before the page's kept
+// room for entries is taken and past it, for a text and a number alike.
+TEST_F(SharedDescriptionTest, AChildRefusedItsFirstBlockTakesNoId)
+{
+    const H lText = Keep(H::Create("Text", eEkzString));
+    const EkzString lLong(std::string(100, 'i').c_str());
+    const double lDouble = 2.5;
+    const struct
+    {
+        const H* mType;
+        const void* mValue;
+        EEkzType mValueType;
+    } kCases[] = {{&lText, &lLong, eEkzString}, {&mDouble, &lDouble, eEkzDouble}};
+    // The shared description is held already: the cell, or the entry with it, is the first block.
+    Keep(H::Create("Holder", eEkzUndefined)).AddShared("Id", lText);
+    Keep(H::Create("Holder", eEkzUndefined)).AddShared("Id", mDouble);
+    for (const auto& lCase : kCases)
+        for (const int lBefore : {0, 1, 3})
+        {
+            SCOPED_TRACE(testing::Message() << lCase.mValueType << " children before " << lBefore);
+            const H lTried = Keep(H::Create("Page", eEkzUndefined));
+            const H lUntried = Keep(H::Create("Page", eEkzUndefined));
+            for (int i = 0; i < lBefore; ++i)
+            {
+                ASSERT_TRUE(lTried.AddShared("X", mDouble, &lDouble, eEkzDouble).Valid());
+                ASSERT_TRUE(lUntried.AddShared("X", mDouble, &lDouble, eEkzDouble).Valid());
+            }
+            const int lNextBefore = lTried.GetPage()->GetNextId();
+            H lChild;
+            Limit(0);
+            try
+            {
+                lChild = lTried.AddShared("Id", *lCase.mType, lCase.mValue, lCase.mValueType);
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            Unlimit();
+            ASSERT_FALSE(lChild.Valid());
+            EXPECT_EQ(lTried.GetPage()->GetNextId(), lNextBefore);
+            const H lNext = lTried.AddShared("Id", *lCase.mType, lCase.mValue, lCase.mValueType);
+            const H lExpected = lUntried.AddShared("Id", *lCase.mType, lCase.mValue, lCase.mValueType);
+            ASSERT_TRUE(lNext.Valid());
+            EXPECT_EQ(lNext.GetId(), lExpected.GetId());
+        }
+}

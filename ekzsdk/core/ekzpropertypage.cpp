@@ -1255,11 +1255,14 @@ int EkzPropertyPage::AddWithValue(int pParentId, EkzPropertyInfo* pInfo, const v
         lRoomKept = lRoomKept || !mEntryInPlace[i];
     if (lRoomKept)
         return Add(pParentId, pInfo, EkzPropertyValue::Create(pData, pType), nullptr, pRecursive);
-    DropBindings();
     EkzPropertyIdGenerator* lGenerator = Generator();
     if (!lGenerator)
+    {
+        DropBindings();
         return -1;
-    const int lId = lGenerator->mNextId++;
+    }
+    // The block and its cell are made before the id is taken: a child refused them takes none,
+    // as a child refused its cell never did.
     void* lBlock = EkzMalloc(sizeof(EkzPropertyEntry) + sizeof(EkzPropertyValue));
     EkzPropertyValue* lCell = nullptr;
     try
@@ -1271,6 +1274,8 @@ int EkzPropertyPage::AddWithValue(int pParentId, EkzPropertyInfo* pInfo, const v
         EkzFree(lBlock);
         throw;
     }
+    DropBindings();
+    const int lId = lGenerator->mNextId++;
     lCell->mPlace = EkzPropertyValue::eBesideEntry;
     EkzPropertyEntry* lEntry = new (lBlock) EkzPropertyEntry(pParentId, pInfo, lCell, nullptr);
     lEntry->mBlock = EkzPropertyEntry::kCellBeside;

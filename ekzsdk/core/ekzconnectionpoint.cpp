@@ -149,7 +149,7 @@ EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::FindSlotI
                                                                                  EkzConnectionPoint* pConnect)
 {
     CountSlot* const lCounts = pTable;
-    const size_t lMask = static_cast<size_t>(reinterpret_cast<CountHeader*>(pTable - kHeaderSlots)->mSlots) - 1;
+    const size_t lMask = static_cast<size_t>(HeaderOf(pTable).mSlots) - 1;
     const EkzUInt64 lKey = CountSlot::Key(pConnect);
     size_t i = SlotHash(pConnect) & lMask;
     while (lCounts[i].mBits && (lCounts[i].mBits & CountSlot::kAddressMask) != lKey)
@@ -249,7 +249,7 @@ void EkzConnectionPoint::LinkList::AddCountTo(CountSlot* pTable, EkzConnectionPo
     if (!lSlot->mBits)
     {
         lSlot->mBits = CountSlot::Key(pConnect) | (EkzUInt64(1) << CountSlot::kAddressBits);
-        ++reinterpret_cast<CountHeader*>(pTable - kHeaderSlots)->mUsed;
+        ++HeaderOf(pTable).mUsed;
     }
     else if (lSlot->Count() < CountSlot::kMaxCount)
         lSlot->SetCount(lSlot->Count() + 1);
@@ -344,14 +344,7 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
     if (lKey & ~kItemAddressMask)
         return -1;
     if (!SearchCounts())
-    {
-        for (int i = 0; i < lCount; ++i)
-        {
-            if ((lItems[i] & kItemAddressMask) == lKey)
-                return i;
-        }
-        return -1;
-    }
+        return Scan(pConnect);
     const CountSlot* lListed = FindSlot(pConnect);
     const int lListedCount = lListed->Count() + QueuedCount(pConnect);
     if (lListedCount == 0)
@@ -368,18 +361,14 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
         }
         return -1;
     }
-    for (int i = 0; i < lCount; ++i)
-    {
-        if ((lItems[i] & kItemAddressMask) == lKey)
-            return i;
-    }
-    return -1;
+    return Scan(pConnect);
 }
 
 bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
 {
+    // A list that cannot be counted is scanned once, not asked to count again by Find.
     if (!SearchCounts())
-        return Find(pConnect) != -1;
+        return Scan(pConnect) != -1;
     // The table first: most end points looked for were counted long ago, and the queue is
     // searched only for those it does not know.
     if (FindSlot(pConnect)->mBits != 0)

@@ -234,12 +234,28 @@ public:
             return lCounts || GetCount() < kCountFrom ? lCounts : CountForSearch();
         }
         CountSlot* CountForSearch() const;
+        // The first position of the end point, found by a scan of the items: in line, as every
+        // search of a short list is one.
+        int Scan(EkzConnectionPoint* pConnect) const
+        {
+            const Item lKey = static_cast<Item>(reinterpret_cast<uintptr_t>(pConnect));
+            if (lKey & ~kItemAddressMask)
+                return -1;
+            const int lCount = GetCount();
+            for (int i = 0; i < lCount; ++i)
+            {
+                if ((mItems[i] & kItemAddressMask) == lKey)
+                    return i;
+            }
+            return -1;
+        }
         // How often the end point is in the items, for a count that reached the top.
         int ListedCount(EkzConnectionPoint* pConnect) const;
         // A table of empty slots; throws out of memory.
         static CountSlot* NewCountTable(int pSlots);
         static void FreeCountTable(CountSlot* pTable);
-        CountHeader& Header() const { return *reinterpret_cast<CountHeader*>(CountsRoom() - kHeaderSlots); }
+        static CountHeader& HeaderOf(CountSlot* pTable) { return *reinterpret_cast<CountHeader*>(pTable - kHeaderSlots); }
+        CountHeader& Header() const { return HeaderOf(CountsRoom()); }
         // Makes room in the count table for pMore more end points; out of memory it stays as it was.
         void ReserveCount(int pMore);
         // The slot of the end point, or the empty slot where it would go.

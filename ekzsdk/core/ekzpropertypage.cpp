@@ -934,8 +934,13 @@ EkzPropertyEntry* EkzPropertyPage::NewEntryWithValue(int pParentId, const EkzPro
 {
     void* lBlock = EkzMalloc(sizeof(EkzPropertyEntry) + EkzPropertyValue::CellBytes(pSize));
     unsigned char* lCellStorage = static_cast<unsigned char*>(lBlock) + sizeof(EkzPropertyEntry);
-    EkzPropertyValue* lCell = pValue.CloneAsBesideEntry(lCellStorage, pData, pSize);
-    EkzPropertyEntry* lEntry = new (lBlock) EkzPropertyEntry(pParentId, nullptr, lCell, nullptr);
+    return PlaceEntryBeside(lBlock, pParentId, nullptr, pValue.CloneAsBesideEntry(lCellStorage, pData, pSize));
+}
+
+EkzPropertyEntry* EkzPropertyPage::PlaceEntryBeside(void* pBlock, int pParentId, EkzPropertyInfo* pInfo,
+                                                    EkzPropertyValue* pCell)
+{
+    EkzPropertyEntry* lEntry = new (pBlock) EkzPropertyEntry(pParentId, pInfo, pCell, nullptr);
     lEntry->mBlock = EkzPropertyEntry::kCellBeside;
     return lEntry;
 }
@@ -1277,35 +1282,31 @@ int EkzPropertyPage::AddWithValue(int pParentId, EkzPropertyInfo* pInfo, const v
     DropBindings();
     const int lId = lGenerator->mNextId++;
     lCell->mPlace = EkzPropertyValue::eBesideEntry;
-    EkzPropertyEntry* lEntry = new (lBlock) EkzPropertyEntry(pParentId, pInfo, lCell, nullptr);
-    lEntry->mBlock = EkzPropertyEntry::kCellBeside;
-    return EnterNewEntry(lId, lEntry, pParentId, pInfo, pRecursive, nullptr);
+    return EnterNewEntry(lId, PlaceEntryBeside(lBlock, pParentId, pInfo, lCell), pParentId, pInfo, pRecursive, nullptr);
 }
 
 int EkzPropertyPage::EnterNewEntry(int pId, EkzPropertyEntry* pEntry, int pParentId, EkzPropertyInfo* pInfo,
                                    bool pRecursive, const AddFrame* pOuter)
 {
-    const int lId = pId;
-    EkzPropertyEntry* lEntry = pEntry;
-    lEntry->mFlags.ModifyFlags(EkzPropertyFlags::eAllFlags, false);
+    pEntry->mFlags.ModifyFlags(EkzPropertyFlags::eAllFlags, false);
     try
     {
-        if (!InsertEntry(lId, lEntry))
+        if (!InsertEntry(pId, pEntry))
         {
-            DeleteEntry(lEntry);
+            DeleteEntry(pEntry);
             return -1;
         }
     }
     catch (...)
     {
-        DeleteEntry(lEntry);
+        DeleteEntry(pEntry);
         throw;
     }
 
     if (IsNameIndexActive() && pInfo)
     {
         const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
-        Names()->mMap.Insert(lKey, lId);
+        Names()->mMap.Insert(lKey, pId);
     }
     if (mExtra && mExtra->mKept && pInfo)
     {
@@ -1316,7 +1317,7 @@ int EkzPropertyPage::EnterNewEntry(int pId, EkzPropertyEntry* pEntry, int pParen
         {
             if (lIndex->mNames.Insert(lKey, lIndex->mOrder.GetCount()).mSecond)
             {
-                const KeptName lKept = {lKey, lId};
+                const KeptName lKept = {lKey, pId};
                 lIndex->mOrder.Add(lKept);
                 // The table takes the name while it stays at most half full; past that the map
                 // answers alone until the index is built again.
@@ -1350,10 +1351,10 @@ int EkzPropertyPage::EnterNewEntry(int pId, EkzPropertyEntry* pEntry, int pParen
         if (!lExpanding)
         {
             const AddFrame lFrame = {pInfo->mTypeInfo, pOuter};
-            AddTypeChildren(lId, pInfo->mTypeInfo, &lFrame);
+            AddTypeChildren(pId, pInfo->mTypeInfo, &lFrame);
         }
     }
-    return lId;
+    return pId;
 }
 
 void EkzPropertyPage::AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter)

@@ -460,6 +460,9 @@ private:
     // pData (as GetPlainSizeAs tells), in one block: what would take an entry and a cell apart.
     EkzPropertyEntry* NewEntryWithValue(int pParentId, const EkzPropertyValue& pValue, const void* pData,
                                         size_t pSize);
+    // The entry made at the head of the block whose cell pCell follows it.
+    static EkzPropertyEntry* PlaceEntryBeside(void* pBlock, int pParentId, EkzPropertyInfo* pInfo,
+                                              EkzPropertyValue* pCell);
 
     struct AddFrame;
     struct KeptIndex;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -834,6 +835,48 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         return true;
     if (lSpan && ParseSpan(pFirst, pEnd, pFileSize, nullptr))
         return true;
+    // The level's size is known only at its null record. A sound level ends with the record that
+    // owns it, or before the end of the file: its values are placed as for a level of that size,
+    // and placed again the other way in the rare level that proves shorter or longer.
+    EkzInt64 lExpected = 0;
+    if (pFirst >= 0 && pEnd > pFirst)
+        lExpected = pEnd - GetHeaderSize() - pFirst + 1;
+    else if (pFirst >= 0 && pFileSize > pFirst)
+        lExpected = pFileSize - pFirst;
+    const bool lBuffered = lExpected <= mLevelBufferLimit;
+    const int lParsed = ParseRecords(pFirst, pFileSize, lBuffered, lExpected, false);
+    if (lParsed >= 0)
+        return lParsed > 0;
+    return ParseRecords(pFirst, pFileSize, !lBuffered, lExpected, true) > 0;
+}
+
+bool EkzIORecordReader::WalkChain(EkzInt64 pPosition, EkzInt64 pFileSize)
+{
+    for (;;)
+    {
+        const EkzUInt8* lBytes = WindowAt(pPosition, static_cast<size_t>(mWidth), pFileSize);
+        if (!lBytes)
+            return Fail("Short record header", pPosition);
+        // 32-bit integers are unsigned, 64-bit ones signed.
+        const EkzInt64 lNext = static_cast<EkzInt64>(LoadBits(lBytes, mWidth, mByteSwap));
+        if (lNext == 0)
+            return true;
+        if (lNext <= pPosition || (pFileSize > 0 && lNext >= pFileSize))
+            return Fail("Next record position out of range", pPosition);
+        pPosition = lNext;
+    }
+}
+
+bool EkzIORecordReader::FailRecord(EkzInt64 pPosition, EkzInt64 pFileSize)
+{
+    Clear();
+    WalkChain(pPosition, pFileSize);
+    return false;
+}
+
+int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pBuffered, EkzInt64 pExpected,
+                                    bool pFinal)
+{
     Clear();
     mHolds = true;
     EkzIOClearError(mError);
@@ -841,166 +884,133 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
         return Fail("Record out of range", pFirst);
     // The file may have changed under the stream since the last level.
     mWindowBytes = 0;
-
-    // First pass: the chain of next positions only, each one checked before it is followed.
-    EkzInt64 lPosition = pFirst;
-    EkzInt64 lCount = 0;
-    // The value sizes of the headers the window holds whole, each within its record: the room
-    // the level buffer takes at once instead of growing into it.
-    EkzInt64 lValueBytes = 0;
-    for (;;)
-    {
-        const EkzUInt8* lBytes = WindowAt(lPosition, static_cast<size_t>(mWidth), pFileSize);
-        if (!lBytes)
-            return Fail("Short record header", lPosition);
-        // 32-bit integers are unsigned, 64-bit ones signed.
-        const EkzInt64 lNext = static_cast<EkzInt64>(LoadBits(lBytes, mWidth, mByteSwap));
-        if (lNext == 0)
-            break;
-        if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))
-            return Fail("Next record position out of range", lPosition);
-        if (3 * mWidth <= mWindowStart + mWindowBytes - lPosition)
-        {
-            const EkzInt64 lSize = static_cast<EkzInt64>(LoadBits(lBytes + 2 * mWidth, mWidth, mByteSwap));
-            if (lSize > 0 && lSize < lNext - lPosition)
-                lValueBytes += lSize;
-        }
-        lPosition = lNext;
-        ++lCount;
-    }
-    const EkzInt64 lNullPosition = lPosition;
-    const EkzInt64 lLevelBytes = lNullPosition - pFirst + 1;
-    // The tables take the level's records at once, never more than records of a header each
-    // would fill: a chain of shorter steps fails on its first short record.
-    if (lCount > 0 && lCount <= lLevelBytes / GetHeaderSize() &&
-        (!mRecords.ReserveUninitialized(static_cast<int>(lCount)) ||
-         !mRecordValues.ReserveUninitialized(static_cast<int>(lCount)) ||
-         !mRecordStarts.ReserveUninitialized(static_cast<int>(lCount)) ||
-         !mNameOffsets.ReserveUninitialized(static_cast<int>(lCount))))
-        return Fail("Out of memory", pFirst);
-    const bool lBuffered = lLevelBytes <= mLevelBufferLimit;
-    if (!lBuffered)
+    if (!pBuffered)
     {
         EkzFree(mLevelBuffer);
         mLevelBuffer = nullptr;
         mLevelBufferSize = 0;
     }
     // The level's span holds its children's levels too, whose values this level does not read:
-    // the buffer starts as large as the areas the headers announce, or small, and grows with the
-    // areas read into it, never past the span.
-    if (lBuffered && mLevelBuffer && lValueBytes > mLevelBufferSize)
+    // the buffer starts small and grows with the areas read into it, never past the records read.
+    if (pBuffered && !mLevelBuffer)
     {
-        EkzFree(mLevelBuffer);
-        mLevelBuffer = nullptr;
-        mLevelBufferSize = 0;
-    }
-    if (lBuffered && !mLevelBuffer)
-    {
-        EkzInt64 lFirstSize = lLevelBytes < kKeptLevelBuffer ? lLevelBytes : kKeptLevelBuffer;
-        if (lValueBytes > lFirstSize)
-            lFirstSize = lValueBytes;
+        const EkzInt64 lFirstSize = pExpected > 0 && pExpected < kKeptLevelBuffer ? pExpected : kKeptLevelBuffer;
         mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lFirstSize)));
         if (mLevelBuffer)
             mLevelBufferSize = lFirstSize;
     }
     const bool lInBuffer = mLevelBuffer != nullptr;
 
-    // Second pass: headers, names and value areas. The names go one after the other into one
-    // pool, which moves while it grows.
+    // One pass: each header, name and value area as the chain reaches it, its next position
+    // checked before it is followed. The tables and the name pool grow with the records checked.
     EkzArray<int>& lNameOffsets = mNameOffsets;
     EkzInt64 lUsed = 0;
-    EkzInt64 lPrevious = 0;
-    lPosition = pFirst;
-    for (;;)
+    EkzInt64 lPosition = pFirst;
+    try
     {
-        EkzIORecordHeader lHeader;
-        if (!ReadHeaderWindowed(lPosition, lHeader, pFileSize))
+        for (;;)
         {
-            FreeValues();
-            mRecords.Clear();
-            return false;
-        }
-        if (lHeader.mNextField == 0)
-        {
-            // Where reading the null record's header leaves the stream.
-            mStream->Seek(lHeader.mValuePosition, EkzFile::eBegin);
-            break;
-        }
-        if (lHeader.mNextField <= lPrevious || (pFileSize > 0 && lHeader.mNextField >= pFileSize))
-        {
-            Clear();
-            return Fail("Next record position out of range", lPosition);
-        }
-        lPrevious = lHeader.mNextField;
-        EkzUInt8* lValues = nullptr;
-        EkzUInt64 lStarts = 0;
-        if (lHeader.mValueCount != 0)
-        {
-            const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
-            bool lOwnBlock = !lInBuffer || lHeader.mValueSize >= kOwnBlockSize;
-            if (lInBuffer && lHeader.mValueSize > lLevelBytes - lUsed)
+            EkzIORecordHeader lHeader;
+            if (!ReadHeaderWindowed(lPosition, lHeader, pFileSize))
+                return FailRecord(lPosition, pFileSize);
+            if (lHeader.mNextField == 0)
+            {
+                // Where reading the null record's header leaves the stream.
+                mStream->Seek(lHeader.mValuePosition, EkzFile::eBegin);
+                break;
+            }
+            if (lHeader.mNextField <= lPosition || (pFileSize > 0 && lHeader.mNextField >= pFileSize))
             {
                 Clear();
-                return Fail("Value area outside its level", lPosition);
+                return Fail("Next record position out of range", lPosition);
             }
-            const EkzInt64 lPlace = lUsed;
-            if (lSize > 0 && !lOwnBlock)
+            // The level reaches past the limit: its values take blocks of their own.
+            if (pBuffered && !pFinal && lHeader.mNextField - pFirst >= mLevelBufferLimit)
+                return -1;
+            // Every area read so far lies before the record's end.
+            const EkzInt64 lRecordEnd = lHeader.mNextField - pFirst;
+            EkzUInt8* lValues = nullptr;
+            EkzUInt64 lStarts = 0;
+            if (lHeader.mValueCount != 0)
             {
-                // Within the span by the check above.
-                lUsed += lHeader.mValueSize;
-                lOwnBlock = lUsed > mLevelBufferSize && !LevelBufferHolds(lUsed, lLevelBytes);
-            }
-            bool lRead = true;
-            if (lSize > 0 && lOwnBlock && !lInBuffer && lSize <= kPackedAreaLimit)
-            {
-                // Without a level buffer, small areas share blocks: one allocation for many.
-                const EkzUInt8* lBytes = WindowAt(lHeader.mValuePosition, lSize, pFileSize);
-                lValues = lBytes ? PackArea(lBytes, lSize) : nullptr;
-                lRead = lValues != nullptr;
-            }
-            else if (lSize > 0 && lOwnBlock)
-            {
-                lValues = ReadOwnBlock(lHeader.mValuePosition, lSize);
-                lRead = lValues != nullptr;
-            }
-            else if (lSize > 0)
-            {
-                lValues = mLevelBuffer + lPlace;
-                if (lSize <= static_cast<size_t>(kWindowSize))
+                const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
+                bool lOwnBlock = !lInBuffer || lHeader.mValueSize >= kOwnBlockSize;
+                if (lInBuffer && lHeader.mValueSize > lRecordEnd - lUsed)
                 {
+                    Fail("Value area outside its level", lPosition);
+                    return FailRecord(lPosition, pFileSize);
+                }
+                const EkzInt64 lPlace = lUsed;
+                if (lSize > 0 && !lOwnBlock)
+                {
+                    lUsed += lHeader.mValueSize;
+                    // The buffer doubles, never past a sound level's end; past it, in a level
+                    // that proves longer, it doubles alone.
+                    lOwnBlock = lUsed > mLevelBufferSize &&
+                                !LevelBufferHolds(lUsed, pExpected >= lRecordEnd ? pExpected : INT64_MAX);
+                }
+                bool lRead = true;
+                if (lSize > 0 && lOwnBlock && !lInBuffer && lSize <= kPackedAreaLimit)
+                {
+                    // Without a level buffer, small areas share blocks: one allocation for many.
                     const EkzUInt8* lBytes = WindowAt(lHeader.mValuePosition, lSize, pFileSize);
-                    lRead = lBytes != nullptr;
-                    if (lRead)
-                        std::memcpy(lValues, lBytes, lSize);
+                    lValues = lBytes ? PackArea(lBytes, lSize) : nullptr;
+                    lRead = lValues != nullptr;
                 }
-                else
+                else if (lSize > 0 && lOwnBlock)
                 {
-                    mStream->Seek(lHeader.mValuePosition, EkzFile::eBegin);
-                    lRead = mStream->Read(lValues, lSize) == lSize;
+                    lValues = ReadOwnBlock(lHeader.mValuePosition, lSize);
+                    lRead = lValues != nullptr;
+                }
+                else if (lSize > 0)
+                {
+                    lValues = mLevelBuffer + lPlace;
+                    if (lSize <= static_cast<size_t>(kWindowSize))
+                    {
+                        const EkzUInt8* lBytes = WindowAt(lHeader.mValuePosition, lSize, pFileSize);
+                        lRead = lBytes != nullptr;
+                        if (lRead)
+                            std::memcpy(lValues, lBytes, lSize);
+                    }
+                    else
+                    {
+                        mStream->Seek(lHeader.mValuePosition, EkzFile::eBegin);
+                        lRead = mStream->Read(lValues, lSize) == lSize;
+                    }
+                }
+                if (!lRead || !ValidateArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
+                                            lHeader.mValueCount, mByteSwap, lStarts))
+                {
+                    Fail(lRead ? "Malformed value area" : "Short value area", lPosition);
+                    return FailRecord(lPosition, pFileSize);
                 }
             }
-            if (!lRead || !ValidateArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize), lHeader.mValueCount,
-                                        mByteSwap, lStarts))
+            const bool lKept = mRecordValues.Add(lValues) >= 0 && mRecordStarts.Add(lStarts) >= 0;
+            if (!lKept || lNameOffsets.Add(KeepName(lHeader.mName, lHeader.mNameLength)) < 0 ||
+                lNameOffsets.GetLast() < 0 || mRecords.Add(lHeader) < 0)
             {
-                Clear();
-                return Fail(lRead ? "Malformed value area" : "Short value area", lPosition);
+                Fail("Out of memory", lPosition);
+                return FailRecord(lPosition, pFileSize);
             }
+            lPosition = lHeader.mNextField;
         }
-        const bool lKept = mRecordValues.Add(lValues) >= 0 && mRecordStarts.Add(lStarts) >= 0;
-        if (!lKept || lNameOffsets.Add(KeepName(lHeader.mName, lHeader.mNameLength)) < 0 || lNameOffsets.GetLast() < 0 ||
-            mRecords.Add(lHeader) < 0)
-        {
-            Clear();
-            return Fail("Out of memory", lPosition);
-        }
-        lPosition = lHeader.mNextField;
     }
+    catch (const std::bad_alloc&)
+    {
+        // A broken chain further on is what the level reports, as when memory does not run out.
+        Clear();
+        if (!WalkChain(lPosition, pFileSize))
+            return 0;
+        throw;
+    }
+    if (!pFinal && pBuffered != (lPosition - pFirst + 1 <= mLevelBufferLimit))
+        return -1;
     // The pool no longer moves: point each record at its name.
     for (int i = 0; i < mRecords.GetCount(); ++i)
         mRecords[i].mName = mNames.GetArray() + lNameOffsets[i];
-    mNullPosition = lNullPosition;
+    mNullPosition = lPosition;
     mWindowServes = true;
-    return true;
+    return 1;
 }
 
 const EkzUInt8* EkzIORecordReader::GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)

@@ -131,11 +131,11 @@ inline void EkzIOClearError(EkzString& pError)
         pError.Clear();
 }
 
-// Reads the records of one level of a binary native file: the chain of next positions once to
-// check it and size the value buffer, then every header, name and value area. Every next
-// position must grow and stay inside the file, and every name and value area must end inside
-// its record; nothing is allocated before the chain has been walked. A failed level keeps
-// nothing.
+// Reads the records of one level of a binary native file in one pass: every header, name and
+// value area as the chain of next positions reaches it. Every next position must grow and stay
+// inside the file, and every name and value area must end inside its record; the tables grow
+// with the records checked. A level whose chain breaks reports that, wherever a record before
+// the break failed otherwise. A failed level keeps nothing.
 class EkzIORecordReader
 {
 public:
@@ -239,6 +239,16 @@ private:
     // parsed record by record, on anything but a well-formed level inside that span.
     bool ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource);
     bool Fail(const char* pMessage, EkzInt64 pPosition);
+    // The record-by-record parse, the level's values in its buffer or not as pBuffered says;
+    // pExpected the level's bytes if it ends as a sound one does, 0 when unknown. 1 for a parsed
+    // level, 0 for a failed one, -1 when the level's size proves pBuffered wrong, unless pFinal.
+    int ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pBuffered, EkzInt64 pExpected, bool pFinal);
+    // Follows the chain of next positions from pPosition to the null record, each checked as the
+    // parse checks it: false, the error set, where it breaks.
+    bool WalkChain(EkzInt64 pPosition, EkzInt64 pFileSize);
+    // A record at pPosition failed with the error set: the level is cleared and a break of the
+    // chain from there on is reported instead. Always false.
+    bool FailRecord(EkzInt64 pPosition, EkzInt64 pFileSize);
     // pSize bytes of the file at pPosition from a window read ahead, refilled from there when
     // they lie outside it; null on a short read or for more bytes than a window holds.
     const EkzUInt8* Window(EkzInt64 pPosition, size_t pSize, EkzInt64 pFileSize);

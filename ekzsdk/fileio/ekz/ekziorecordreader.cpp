@@ -890,17 +890,6 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
         mLevelBuffer = nullptr;
         mLevelBufferSize = 0;
     }
-    // The level's span holds its children's levels too, whose values this level does not read:
-    // the buffer starts small and grows with the areas read into it, never past the records read.
-    if (pBuffered && !mLevelBuffer)
-    {
-        const EkzInt64 lFirstSize = pExpected > 0 && pExpected < kKeptLevelBuffer ? pExpected : kKeptLevelBuffer;
-        mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lFirstSize)));
-        if (mLevelBuffer)
-            mLevelBufferSize = lFirstSize;
-    }
-    const bool lInBuffer = mLevelBuffer != nullptr;
-
     // One pass: each header, name and value area as the chain reaches it, its next position
     // checked before it is followed. The tables and the name pool grow with the records checked.
     EkzArray<int>& lNameOffsets = mNameOffsets;
@@ -908,6 +897,17 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
     EkzInt64 lPosition = pFirst;
     try
     {
+        // The level's span holds its children's levels too, whose values this level does not
+        // read: the buffer starts small and doubles with the areas read into it.
+        if (pBuffered && !mLevelBuffer)
+        {
+            const EkzInt64 lFirstSize =
+                pExpected > 0 && pExpected < kKeptLevelBuffer ? pExpected : kKeptLevelBuffer;
+            mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lFirstSize)));
+            if (mLevelBuffer)
+                mLevelBufferSize = lFirstSize;
+        }
+        const bool lInBuffer = mLevelBuffer != nullptr;
         for (;;)
         {
             EkzIORecordHeader lHeader;

@@ -20,6 +20,8 @@ const EkzInt64 kWindowSize = EkzIORecordReader::kWindowLimit;
 // A level without its buffer packs value areas up to this size into shared blocks of this one.
 const size_t kPackedAreaLimit = 4096;
 const size_t kPackedBlockSize = 65536;
+// The largest block a level's areas go on in past its buffer: no block near a level's size.
+const size_t kBufferBlockLimit = 8u << 20;
 // The alignment of every block and packed area: an array first in an area is shifted so that
 // its elements start on it.
 const size_t kAreaAlignment = 16;
@@ -477,32 +479,21 @@ void EkzIORecordReader::FreeValues()
     mRecordStarts.RemoveRange(0, mRecordStarts.GetCount());
 }
 
-bool EkzIORecordReader::LevelBufferHolds(EkzInt64 pUsed, EkzInt64 pLevelBytes)
+EkzUInt8* EkzIORecordReader::NewBufferBlock(size_t pNeeded, size_t& pSize)
 {
-    if (pUsed <= mLevelBufferSize)
-        return true;
-    EkzInt64 lSize = mLevelBufferSize;
-    while (lSize < pUsed)
-        lSize = lSize > pLevelBytes / 2 ? pLevelBytes : 2 * lSize;
-    EkzUInt8* lBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lSize)));
-    // Without room for more, the area takes a block of its own: the same bytes elsewhere.
-    if (!lBuffer)
-        return false;
-    const EkzUInt8* lOld = mLevelBuffer;
-    const uintptr_t lOldStart = reinterpret_cast<uintptr_t>(lOld);
-    const uintptr_t lOldEnd = lOldStart + static_cast<uintptr_t>(mLevelBufferSize);
-    std::memcpy(lBuffer, lOld, static_cast<size_t>(mLevelBufferSize));
-    // The areas already read move with the bytes.
-    for (int i = 0; i < mRecordValues.GetCount(); ++i)
-    {
-        const uintptr_t lAt = reinterpret_cast<uintptr_t>(mRecordValues[i]);
-        if (mRecordValues[i] && lAt >= lOldStart && lAt < lOldEnd)
-            mRecordValues[i] = lBuffer + (lAt - lOldStart);
-    }
-    EkzFree(mLevelBuffer);
-    mLevelBuffer = lBuffer;
-    mLevelBufferSize = lSize;
-    return true;
+    size_t lSize = pSize < kPackedBlockSize / 2 ? kPackedBlockSize : 2 * pSize;
+    if (lSize > kBufferBlockLimit)
+        lSize = kBufferBlockLimit;
+    if (lSize < pNeeded)
+        lSize = pNeeded;
+    if (mOwnBlocks.Reserve(mOwnBlocks.GetCount() + 1) == false)
+        return nullptr;
+    void* lBlock = EkzMalloc(lSize);
+    if (!lBlock)
+        return nullptr;
+    mOwnBlocks.Add(lBlock);
+    pSize = lSize;
+    return static_cast<EkzUInt8*>(lBlock);
 }
 
 EkzUInt8* EkzIORecordReader::ReadOwnBlock(EkzInt64 pPosition, size_t pSize)
@@ -908,6 +899,10 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                 mLevelBufferSize = lFirstSize;
         }
         const bool lInBuffer = mLevelBuffer != nullptr;
+        // The block the level's areas are placed in, its size and the bytes taken.
+        EkzUInt8* lRoom = mLevelBuffer;
+        size_t lRoomSize = static_cast<size_t>(mLevelBufferSize);
+        size_t lRoomUsed = 0;
         for (;;)
         {
             EkzIORecordHeader lHeader;
@@ -934,22 +929,27 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
             if (lHeader.mValueCount != 0)
             {
                 const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
-                bool lOwnBlock = !lInBuffer || lHeader.mValueSize >= kOwnBlockSize;
+                const bool lOwnBlock = !lInBuffer || lHeader.mValueSize >= kOwnBlockSize;
                 if (lInBuffer && lHeader.mValueSize > lRecordEnd - lUsed)
                 {
                     Fail("Value area outside its level", lPosition);
                     return FailRecord(lPosition, pFileSize);
                 }
-                const EkzInt64 lPlace = lUsed;
+                EkzUInt8* lPlace = nullptr;
+                bool lRead = true;
                 if (lSize > 0 && !lOwnBlock)
                 {
                     lUsed += lHeader.mValueSize;
-                    // The buffer doubles, never past a sound level's end; past it, in a level
-                    // that proves longer, it doubles alone.
-                    lOwnBlock = lUsed > mLevelBufferSize &&
-                                !LevelBufferHolds(lUsed, pExpected >= lRecordEnd ? pExpected : INT64_MAX);
+                    // Past the buffer the areas go on in a block of its own: none read moves.
+                    if (lSize > lRoomSize - lRoomUsed)
+                    {
+                        lRoom = NewBufferBlock(lSize, lRoomSize);
+                        lRoomUsed = 0;
+                    }
+                    lPlace = lRoom ? lRoom + lRoomUsed : nullptr;
+                    lRoomUsed += lSize;
+                    lRead = lPlace != nullptr;
                 }
-                bool lRead = true;
                 if (lSize > 0 && lOwnBlock && !lInBuffer && lSize <= kPackedAreaLimit)
                 {
                     // Without a level buffer, small areas share blocks: one allocation for many.
@@ -962,9 +962,9 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                     lValues = ReadOwnBlock(lHeader.mValuePosition, lSize);
                     lRead = lValues != nullptr;
                 }
-                else if (lSize > 0)
+                else if (lSize > 0 && lRead)
                 {
-                    lValues = mLevelBuffer + lPlace;
+                    lValues = lPlace;
                     if (lSize <= static_cast<size_t>(kWindowSize))
                     {
                         const EkzUInt8* lBytes = WindowAt(lHeader.mValuePosition, lSize, pFileSize);

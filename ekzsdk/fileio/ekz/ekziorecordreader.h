@@ -277,18 +277,20 @@ private:
     int mWidth;
     bool mByteSwap;
     EkzArray<EkzIORecordHeader> mRecords;
+    // A block among the own blocks for the areas that do not fit the level buffer's block of
+    // pSize bytes: twice as large, within a limit, and at least pNeeded; pSize becomes its size.
+    // Null for no memory.
+    EkzUInt8* NewBufferBlock(size_t pNeeded, size_t& pSize);
     // Reads a big value area into a block of its own; null on a short read or no memory.
-    // Grows the level buffer to hold pUsed bytes, at most pLevelBytes, moving the areas read
-    // into it; false when there is no room for more.
-    bool LevelBufferHolds(EkzInt64 pUsed, EkzInt64 pLevelBytes);
     EkzUInt8* ReadOwnBlock(EkzInt64 pPosition, size_t pSize);
     // A copy of a small value area in the shared block being filled, aligned as an own block
     // would be; null for no memory.
     EkzUInt8* PackArea(const EkzUInt8* pBytes, size_t pSize);
 
-    // The level buffer, or blocks of their own when the level is larger than the limit (small
-    // value areas packed several to a block); big value areas always have their own block. The
-    // level buffer never moves once allocated.
+    // The level buffer and, for the areas past it, blocks of twice its size and more among the
+    // own blocks; or blocks of their own when the level is larger than the limit (small value
+    // areas packed several to a block). Big value areas always have their own block. No block
+    // moves once allocated.
     EkzUInt8* mLevelBuffer;
     EkzInt64 mLevelBufferSize;
     // Each record's value area (null for none), inside the level buffer or an own block.

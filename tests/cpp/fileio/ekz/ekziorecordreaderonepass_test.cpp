@@ -228,7 +228,7 @@ TEST(EkzIORecordReaderOnePassTest, ABrokenChainIsReportedBeforeAFailedRecordAhea
 // The values of a level are placed in its buffer or not by the size it would have if it ended
 // as a sound level does, before its null record tells; a level that proves shorter or longer
 // than that across the limit is placed again. Every way reads the same records, values and
-// stream position, by a reader used for each in turn.
+// stream position, by a reader used for each in turn, whatever buffer its last level left.
 TEST(EkzIORecordReaderOnePassTest, ALevelPlacedByASizeItDoesNotHaveReadsAsAnyOther)
 {
     for (const int lForm : kForms)
@@ -240,7 +240,8 @@ TEST(EkzIORecordReaderOnePassTest, ALevelPlacedByASizeItDoesNotHaveReadsAsAnyOth
         ASSERT_TRUE(lFile.Open(lBlock, lBytes.size()));
         const EkzInt64 lSize = static_cast<EkzInt64>(lBytes.size());
         EkzInt64 lNull = 0;
-        HeadersOf(lFile, lForm, lNull);
+        const std::vector<EkzIORecordHeader> lHeaders = HeadersOf(lFile, lForm, lNull);
+        ASSERT_TRUE(lHeaders[0].HasBlock());
         EkzIORecordReader lPlain(&lFile, lForm, false);
         const std::string lExpected = Outcome(lPlain, lFile, lSize, 0);
         ASSERT_EQ(lExpected.compare(0, 7, "parsed "), 0) << lExpected.substr(0, 80);
@@ -264,13 +265,19 @@ TEST(EkzIORecordReaderOnePassTest, ALevelPlacedByASizeItDoesNotHaveReadsAsAnyOth
             {"no limit", 0, lSize, 0},
         };
         EkzIORecordReader lReader(&lFile, lForm, false);
-        for (int lRound = 0; lRound < 2; ++lRound)
-            for (const auto& lCase : kCases)
-            {
-                lReader.SetLevelBufferLimit(lCase.mLimit);
-                EXPECT_EQ(Outcome(lReader, lFile, lCase.mFileSize, lCase.mEnd), lExpected)
-                    << lCase.mLabel << ", form " << lForm << ", round " << lRound;
-            }
+        for (const auto& lCase : kCases)
+        {
+            lReader.SetLevelBufferLimit(lCase.mLimit);
+            EXPECT_EQ(Outcome(lReader, lFile, lCase.mFileSize, lCase.mEnd), lExpected)
+                << lCase.mLabel << ", form " << lForm;
+            // A reader whose only level was a block read in one piece: the buffer it keeps is
+            // far smaller than the level's first areas need.
+            EkzIORecordReader lFresh(&lFile, lForm, false);
+            ASSERT_TRUE(lFresh.ParseLevel(lHeaders[0].mBlockPosition, lSize, lHeaders[0].mNextField));
+            lFresh.SetLevelBufferLimit(lCase.mLimit);
+            EXPECT_EQ(Outcome(lFresh, lFile, lCase.mFileSize, lCase.mEnd), lExpected)
+                << lCase.mLabel << ", form " << lForm << ", after a short block";
+        }
         lFile.Close();
         std::free(lBlock);
     }

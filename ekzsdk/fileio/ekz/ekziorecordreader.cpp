@@ -909,6 +909,7 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
     }
     // One pass: each header, name and value area as the chain reaches it, its next position
     // checked before it is followed. The tables and the name pool grow with the records checked.
+    const EkzInt64 lHeaderSize = GetHeaderSize();
     EkzArray<int>& lNameOffsets = mNameOffsets;
     EkzInt64 lUsed = 0;
     EkzInt64 lPosition = pFirst;
@@ -932,8 +933,29 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
         for (;;)
         {
             EkzIORecordHeader lHeader;
-            if (!ReadHeaderWindowed(lPosition, lHeader, pFileSize))
-                return FailRecord(lPosition, pFileSize);
+            // The name is kept from the window when header and name lie in it, as they mostly do.
+            const char* lName = nullptr;
+            const EkzUInt8* lBytes = WindowAt(lPosition, static_cast<size_t>(lHeaderSize), pFileSize);
+            if (lBytes && lBytes[3 * mWidth] <= mWindowStart + mWindowBytes - lPosition - lHeaderSize)
+            {
+                DecodeWords(lBytes, lHeader);
+                lHeader.mPosition = lPosition;
+                lHeader.mBlockPosition = -1;
+                lHeader.mValuePosition = lPosition + lHeaderSize + lHeader.mNameLength;
+                lHeader.mName = nullptr;
+                lName = reinterpret_cast<const char*>(lBytes + lHeaderSize);
+                if (const char* lFault = HeaderFault(lHeader))
+                {
+                    Fail(lFault, lPosition);
+                    return FailRecord(lPosition, pFileSize);
+                }
+            }
+            else
+            {
+                if (!ReadHeaderWindowed(lPosition, lHeader, pFileSize))
+                    return FailRecord(lPosition, pFileSize);
+                lName = lHeader.mName;
+            }
             if (lHeader.mNextField == 0)
             {
                 // Where reading the null record's header leaves the stream.
@@ -952,6 +974,12 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
             const EkzInt64 lRecordEnd = lHeader.mNextField - pFirst;
             EkzUInt8* lValues = nullptr;
             EkzUInt64 lStarts = 0;
+            // Values that run past the window refill it: the name is set aside first.
+            if (lName != mNameScratch && lHeader.mValueSize > mWindowStart + mWindowBytes - lHeader.mValuePosition)
+            {
+                std::memcpy(mNameScratch, lName, static_cast<size_t>(lHeader.mNameLength));
+                lName = mNameScratch;
+            }
             if (lHeader.mValueCount != 0)
             {
                 const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
@@ -1016,7 +1044,7 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
             if (lCount >= mRecords.GetCapacity())
                 GrowTables(lCount + 1, lRecordEnd, pExpected);
             const bool lKept = mRecordValues.Add(lValues) >= 0 && mRecordStarts.Add(lStarts) >= 0;
-            if (!lKept || lNameOffsets.Add(KeepName(lHeader.mName, lHeader.mNameLength)) < 0 ||
+            if (!lKept || lNameOffsets.Add(KeepName(lName, lHeader.mNameLength)) < 0 ||
                 lNameOffsets.GetLast() < 0 || mRecords.Add(lHeader) < 0)
             {
                 Fail("Out of memory", lPosition);

@@ -382,3 +382,58 @@ TEST_F(EkzIORecordReaderOnePassMemoryTest, ALevelRefusedMemoryAtAnyStepFailsClea
         std::free(lValidBlock);
     }
 }
+
+// The window's edge moved across every byte of a few records: through a header, a name, a
+// value area or a block, each record keeps its own name and values, as each header read alone
+// gives them.
+TEST(EkzIORecordReaderOnePassTest, RecordsAcrossTheWindowsEdgeKeepTheirNamesAndValues)
+{
+    const char* const kNames[] = {"A", "Bb", "Ccc", "Dddd", "Eeeee"};
+    for (const int lForm : kForms)
+        for (size_t lLead = 32600; lLead < 32800; ++lLead)
+        {
+            const std::string lBytes = WriteRecordFile(lForm, [&](EkzIOInternalImpl& pImpl) {
+                pImpl.FieldWriteBegin("Lead");
+                pImpl.WriteValueString(std::string(lLead, 'l').c_str());
+                for (int i = 0; i < 40; ++i)
+                {
+                    pImpl.FieldWriteBegin(kNames[i % 5]);
+                    pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                    pImpl.WriteValueString(std::string(static_cast<size_t>(i % 9), static_cast<char>('a' + i)).c_str());
+                    if (i % 3 == 0)
+                    {
+                        pImpl.BinaryBlockBegin();
+                        pImpl.FieldWriteBegin("Inner");
+                        pImpl.BinaryBlockEnd();
+                    }
+                }
+                // A window refilled anywhere before it is filled whole.
+                pImpl.FieldWriteBegin("Tail");
+                pImpl.WriteValueString(std::string(40000, 't').c_str());
+            });
+            EkzChainedFile lFile(0, nullptr, 0, false);
+            void* lBlock = std::malloc(lBytes.size());
+            std::memcpy(lBlock, lBytes.data(), lBytes.size());
+            ASSERT_TRUE(lFile.Open(lBlock, lBytes.size()));
+            EkzInt64 lNull = 0;
+            std::vector<EkzIORecordHeader> lHeaders = HeadersOf(lFile, lForm, lNull);
+            ASSERT_EQ(lHeaders.size(), 42u);
+            EkzIORecordReader lReader(&lFile, lForm, false);
+            ASSERT_TRUE(lReader.ParseLevel(kRecordStart, lFile.GetSize())) << lReader.GetErrorMessage();
+            ASSERT_EQ(lReader.GetRecordCount(), 42);
+            for (int r = 1; r < 41; ++r)
+            {
+                const EkzIORecordHeader* lRecord = lReader.GetRecord(r);
+                const EkzIORecordHeader& lExpected = lHeaders[static_cast<size_t>(r)];
+                EXPECT_STREQ(lRecord->mName, kNames[(r - 1) % 5]) << "form " << lForm << ", lead " << lLead << ", " << r;
+                EXPECT_EQ(lRecord->mBlockPosition, lExpected.mBlockPosition) << r;
+                ASSERT_NE(lReader.GetValues(r), nullptr) << r;
+                EXPECT_EQ(std::memcmp(lReader.GetValues(r), lBytes.data() + lExpected.mValuePosition,
+                                      static_cast<size_t>(lExpected.mValueSize)),
+                          0)
+                    << "form " << lForm << ", lead " << lLead << ", " << r;
+            }
+            lFile.Close();
+            std::free(lBlock);
+        }
+}

@@ -916,7 +916,7 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
     try
     {
         // The level's span holds its children's levels too, whose values this level does not
-        // read: the buffer starts small and doubles with the areas read into it.
+        // read: the buffer starts small, and the areas past it go on in blocks of their own.
         if (pBuffered && !mLevelBuffer)
         {
             const EkzInt64 lFirstSize =
@@ -935,15 +935,15 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
             EkzIORecordHeader lHeader;
             // The name is kept from the window when header and name lie in it, as they mostly do.
             const char* lName = nullptr;
-            const EkzUInt8* lBytes = WindowAt(lPosition, static_cast<size_t>(lHeaderSize), pFileSize);
-            if (lBytes && lBytes[3 * mWidth] <= mWindowStart + mWindowBytes - lPosition - lHeaderSize)
+            const EkzUInt8* lHeaderBytes = WindowAt(lPosition, static_cast<size_t>(lHeaderSize), pFileSize);
+            if (lHeaderBytes && lHeaderBytes[3 * mWidth] <= mWindowStart + mWindowBytes - lPosition - lHeaderSize)
             {
-                DecodeWords(lBytes, lHeader);
+                DecodeWords(lHeaderBytes, lHeader);
                 lHeader.mPosition = lPosition;
                 lHeader.mBlockPosition = -1;
                 lHeader.mValuePosition = lPosition + lHeaderSize + lHeader.mNameLength;
                 lHeader.mName = nullptr;
-                lName = reinterpret_cast<const char*>(lBytes + lHeaderSize);
+                lName = reinterpret_cast<const char*>(lHeaderBytes + lHeaderSize);
                 if (const char* lFault = HeaderFault(lHeader))
                 {
                     Fail(lFault, lPosition);

@@ -59,9 +59,7 @@ bool EkzSceneCheckUtility::Validate(ECheckMode pMode, bool pRepair)
     bool lResult = true;
     if ((pMode & eCheckCycles) && mScene)
     {
-        mListed.Clear();
-        mScene->RootProperty.AppendSrcObjectsUnread(mListed);
-        mListedStamp = ListStamp();
+        ListObjects();
         lResult = !HaveCyclesAmong(mListed);
         // A scene with a cycle gets no data check from the readers: the listing is not held.
         if (!lResult)
@@ -74,6 +72,22 @@ bool EkzSceneCheckUtility::Validate(ECheckMode pMode, bool pRepair)
     if (pMode & (eCkeckData | eSelectionNode))
         lResult = !HaveInvalidData(pMode) && lResult;
     return lResult;
+}
+
+const EkzArray<EkzObject*>& EkzSceneCheckUtility::ListObjects()
+{
+    // A listing of the list in the same state is the same listing: a stamp names one state of
+    // one list, and a list without a record of its own (stamp 0) is listed again.
+    const EkzUInt64 lStamp = ListStamp();
+    if (mListedStamp != 0 && mListedStamp == lStamp)
+        return mListed;
+    mListed.Clear();
+    mListedStamp = 0;
+    if (!mScene)
+        return mListed;
+    mScene->RootProperty.AppendSrcObjectsUnread(mListed);
+    mListedStamp = lStamp;
+    return mListed;
 }
 
 EkzUInt64 EkzSceneCheckUtility::ListStamp() const

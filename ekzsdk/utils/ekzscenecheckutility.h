@@ -53,6 +53,12 @@ public:
     bool Validate(ECheckMode pMode, bool pRepair);
     // True when some node is its own ancestor through any of its parents; sets the status only.
     bool HaveCycles() const;
+    // The scene's objects listed unread, as the cycle check of Validate lists them, and kept for
+    // it: it takes them as they are while the scene's list keeps the stamp they were listed at.
+    // Empty without a scene.
+    const EkzArray<EkzObject*>& ListObjects();
+    // The scene's list stamp the listing was taken at; 0 when no listing is kept.
+    EkzUInt64 GetListedStamp() const { return mListedStamp; }
     // True when a data check the mode selects finds a problem that still stands.
     bool HaveInvalidData(int pMode);
 

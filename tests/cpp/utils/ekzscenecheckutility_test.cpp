@@ -535,3 +535,62 @@ TEST_F(EkzSceneCheckUtilityTest, ANullSceneOrAnEmptyModeChecksNothing)
     EXPECT_TRUE(mStatus);
     EXPECT_TRUE(Details().empty());
 }
+
+TEST_F(EkzSceneCheckUtilityTest, TheCycleCheckTakesAListingMadeBeforeOnlyWhileTheSceneIsTheSame)
+{
+    // Two nodes outside the root's reach that are each other's child: only a listing that
+    // holds them finds the loop. A node listed and destroyed before the check must not be read.
+    enum EBetween
+    {
+        eNothing,
+        eLoopMade,
+        eListedDestroyed
+    };
+    struct Case
+    {
+        const char* mWhat;
+        bool mLoopBefore;
+        EBetween mBetween;
+        bool mCycles;
+    };
+    const Case kCases[] = {
+        {"a loop listed", true, eNothing, true},
+        {"no loop listed", false, eNothing, false},
+        {"a loop made after the listing", false, eLoopMade, true},
+        {"a listed node destroyed after the listing", false, eListedDestroyed, false},
+    };
+    const auto lMakeLoop = [this]()
+    {
+        EkzNode* lFirst = EkzNode::Create(mScene, "first");
+        EkzNode* lSecond = EkzNode::Create(mScene, "second");
+        EXPECT_TRUE(lFirst->RootProperty.ConnectSrcObject(lSecond));
+        EXPECT_TRUE(lSecond->RootProperty.ConnectSrcObject(lFirst));
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        TearDown();
+        SetUp();
+        mStatus.Clear();
+        EkzNode* lListed = EkzNode::Create(mScene, "listed");
+        ASSERT_TRUE(mScene->GetRootNode()->AddChild(lListed));
+        if (lCase.mLoopBefore)
+            lMakeLoop();
+        EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+        const int lCount = lCheck.ListObjects().GetCount();
+        EXPECT_NE(lCheck.GetListedStamp(), 0u);
+        // Listing again without a change gives the same listing.
+        EXPECT_EQ(&lCheck.ListObjects(), &lCheck.ListObjects());
+        EXPECT_EQ(lCheck.ListObjects().GetCount(), lCount);
+        if (lCase.mBetween == eLoopMade)
+            lMakeLoop();
+        else if (lCase.mBetween == eListedDestroyed)
+            lListed->Destroy();
+        EXPECT_EQ(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false), !lCase.mCycles);
+        EXPECT_EQ(mStatus.GetCode(), lCase.mCycles ? EkzStatus::eSceneCheckFail : EkzStatus::eSuccess);
+        // A loop found drops the listing; a check that passed keeps it for the data check.
+        EXPECT_EQ(lCheck.GetListedStamp() == 0, lCase.mCycles);
+        EXPECT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckOtherData, true));
+        EXPECT_EQ(lCheck.GetListedStamp(), 0u);
+    }
+}

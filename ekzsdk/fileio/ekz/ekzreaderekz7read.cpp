@@ -214,8 +214,9 @@ bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
                     // lookups of the passes before and after it.
                     if (mContext.mScene)
                     {
-                        const EkzArray<EkzObject*>& lListed = mContext.mCheck->ListObjects();
-                        NoteSourceClasses(*mContext.mScene, lListed, mContext.mCheck->GetListedStamp());
+                        mContext.mCheck->ListObjects();
+                        NoteSourceClasses(*mContext.mScene, mContext.mCheck->GetListedClasses(),
+                                          mContext.mCheck->GetListedStamp());
                     }
                     if (mContext.mScene && mContext.mSwitches.mShape)
                         EkzShapeRecord::DropEntriesOutsideBases(mContext, *mContext.mScene);

@@ -59,14 +59,18 @@ const SourceClasses& ClassesOf(const EkzObject& pObject)
 }
 } // namespace
 
-void NoteSourceClasses(const EkzObject& pObject, const EkzArray<EkzObject*>& pSources, EkzUInt64 pStamp)
+void NoteSourceClasses(const EkzObject& pObject, const std::vector<EkzClassId>& pClasses, EkzUInt64 pStamp)
 {
     if (pStamp == 0 || pObject.RootProperty.GetPropertyHandle().GetSrcStamp() != pStamp)
         return;
     SourceClasses& lClasses = Classes();
     if (lClasses.mObject == &pObject && lClasses.mStamp == pStamp)
         return;
-    Fill(lClasses, pObject, pStamp, pSources);
+    // Out of memory the entry names no object, and the next look lists the sources again.
+    lClasses.mObject = nullptr;
+    lClasses.mClasses = pClasses;
+    lClasses.mObject = &pObject;
+    lClasses.mStamp = pStamp;
 }
 
 bool MayHoldSourcesOfClass(const EkzObject& pObject, const EkzClassId& pClassId)

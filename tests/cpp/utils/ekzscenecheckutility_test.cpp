@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -592,5 +593,55 @@ TEST_F(EkzSceneCheckUtilityTest, TheCycleCheckTakesAListingMadeBeforeOnlyWhileTh
         EXPECT_EQ(lCheck.GetListedStamp() == 0, lCase.mCycles);
         EXPECT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckOtherData, true));
         EXPECT_EQ(lCheck.GetListedStamp(), 0u);
+    }
+}
+
+TEST_F(EkzSceneCheckUtilityTest, TheDataCheckPassesOverAListingOnlyWhenItsClassesHoldNothingToCheck)
+{
+    // The classes of the listing, once found, let the data check pass over its objects: a bad
+    // curve listed, or made after the listing, must be seen all the same.
+    const auto lBadCurve = [this]()
+    {
+        EkzNurbsCurve* lCurve = EkzNurbsCurve::Create(mScene, "bad");
+        lCurve->SetOrder(4);
+        lCurve->InitControlPoints(5, static_cast<EkzNurbsCurve::EType>(3));
+    };
+    const std::vector<std::string> kBad = {"NurbsCurve(bad) Invalid NURBS  type (3)",
+                                            "NurbsCurve(bad)  contains unexpected data values"};
+    struct Case
+    {
+        const char* mWhat;
+        bool mListed;
+        bool mMadeAfter;
+    };
+    const Case kCases[] = {
+        {"nodes only", false, false},
+        {"a bad curve listed", true, false},
+        {"a bad curve made after the listing", false, true},
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        TearDown();
+        SetUp();
+        mStatus.Clear();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(mScene->GetRootNode()->AddChild(EkzNode::Create(mScene, "node")));
+        if (lCase.mListed)
+            lBadCurve();
+        EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+        lCheck.ListObjects();
+        const std::vector<EkzClassId>& lClasses = lCheck.GetListedClasses();
+        EXPECT_EQ(std::find(lClasses.begin(), lClasses.end(), EkzNurbsCurve::ClassId) != lClasses.end(),
+                  lCase.mListed);
+        ASSERT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
+        if (lCase.mMadeAfter)
+            lBadCurve();
+        const bool lFound = lCase.mListed || lCase.mMadeAfter;
+        EXPECT_EQ(lCheck.Validate(EkzSceneCheckUtility::eCheckOtherData, true), !lFound);
+        EXPECT_EQ(Details(), lFound ? kBad : std::vector<std::string>{});
+        // The data check drops the listing and its classes.
+        EXPECT_EQ(lCheck.GetListedStamp(), 0u);
+        EXPECT_TRUE(lCheck.GetListedClasses().empty());
     }
 }

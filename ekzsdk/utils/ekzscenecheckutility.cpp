@@ -32,7 +32,8 @@ EkzArray<EkzObject*> SceneObjects(const EkzScene& pScene, const EkzClassId& pCla
 
 EkzSceneCheckUtility::EkzSceneCheckUtility(const EkzScene* pScene, EkzStatus* pStatus,
                                            EkzArray<EkzString*>* pDetails)
-    : mScene(pScene), mStatus(pStatus), mDetails(pDetails), mCanTryToRecover(false), mListedStamp(0)
+    : mScene(pScene), mStatus(pStatus), mDetails(pDetails), mCanTryToRecover(false), mListedStamp(0),
+      mListedClassesKnown(false)
 {
 }
 
@@ -59,21 +60,59 @@ bool EkzSceneCheckUtility::Validate(ECheckMode pMode, bool pRepair)
     bool lResult = true;
     if ((pMode & eCheckCycles) && mScene)
     {
-        mListed.Clear();
-        mScene->RootProperty.AppendSrcObjectsUnread(mListed);
-        mListedStamp = ListStamp();
+        ListObjects();
         lResult = !HaveCyclesAmong(mListed);
         // A scene with a cycle gets no data check from the readers: the listing is not held.
         if (!lResult)
-        {
-            mListed.Clear();
-            mListedStamp = 0;
-        }
+            DropListing();
     }
     // The selection-node bit lies outside the data mask; alone it still runs its check.
     if (pMode & (eCkeckData | eSelectionNode))
         lResult = !HaveInvalidData(pMode) && lResult;
     return lResult;
+}
+
+const EkzArray<EkzObject*>& EkzSceneCheckUtility::ListObjects()
+{
+    // A listing of the list in the same state is the same listing: a stamp names one state of
+    // one list, and a list without a record of its own (stamp 0) is listed again.
+    const EkzUInt64 lStamp = ListStamp();
+    if (mListedStamp != 0 && mListedStamp == lStamp)
+        return mListed;
+    DropListing();
+    if (!mScene)
+        return mListed;
+    mScene->RootProperty.AppendSrcObjectsUnread(mListed);
+    mListedStamp = lStamp;
+    return mListed;
+}
+
+const std::vector<EkzClassId>& EkzSceneCheckUtility::GetListedClasses()
+{
+    if (mListedClassesKnown)
+        return mListedClasses;
+    mListedClasses.clear();
+    EkzClassId lLast;
+    for (int i = 0; i < mListed.GetCount(); ++i)
+    {
+        // Objects of one class mostly come one after the other.
+        const EkzClassId lClass = mListed[i]->GetRuntimeClassId();
+        if (i > 0 && lClass == lLast)
+            continue;
+        lLast = lClass;
+        if (std::find(mListedClasses.begin(), mListedClasses.end(), lClass) == mListedClasses.end())
+            mListedClasses.push_back(lClass);
+    }
+    mListedClassesKnown = true;
+    return mListedClasses;
+}
+
+void EkzSceneCheckUtility::DropListing()
+{
+    mListed.Clear();
+    mListedStamp = 0;
+    mListedClasses.clear();
+    mListedClassesKnown = false;
 }
 
 EkzUInt64 EkzSceneCheckUtility::ListStamp() const
@@ -110,11 +149,7 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
     struct DropListed
     {
         EkzSceneCheckUtility& mCheck;
-        ~DropListed()
-        {
-            mCheck.mListed.Clear();
-            mCheck.mListedStamp = 0;
-        }
+        ~DropListed() { mCheck.DropListing(); }
     } lDrop{*this};
     if (!mScene)
         return false;
@@ -139,6 +174,27 @@ bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
     int lListed = 0;
     const bool lViewed = mScene->RootProperty.HasSrcObjectView();
     const EkzUInt64 lListedStamp = ListStamp();
+    // The classes of the listing taken, when found already, tell that it holds no object of a
+    // class taken below: every object then counts, and none is looked at.
+    bool lWalk = true;
+    if (lReuse && mListedClassesKnown)
+    {
+        bool lKind = false;
+        bool lObjectsOnly = true;
+        for (const EkzClassId& lClass : mListedClasses)
+        {
+            lObjectsOnly = lObjectsOnly && lClass.Is(EkzObject::ClassId);
+            lKind = lKind || ((pMode & eCheckGeometryData) && lClass.Is(EkzGeometry::ClassId)) ||
+                    (lShapes && lClass.Is(EkzShape::ClassId)) ||
+                    (lSelections && lClass.Is(EkzSelectionNode::ClassId));
+        }
+        if (lObjectsOnly && !lKind)
+        {
+            lWalk = false;
+            lListed = mListed.GetCount();
+        }
+    }
+    if (lWalk)
     {
         EkzArray<EkzObject*> lOwn;
         if (!lReuse)

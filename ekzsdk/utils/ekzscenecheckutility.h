@@ -6,6 +6,8 @@
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 
+#include <vector>
+
 class EkzCluster;
 class EkzGeometryBase;
 class EkzNurbs;
@@ -53,6 +55,16 @@ public:
     bool Validate(ECheckMode pMode, bool pRepair);
     // True when some node is its own ancestor through any of its parents; sets the status only.
     bool HaveCycles() const;
+    // The scene's objects listed unread, as the cycle check of Validate lists them, and kept for
+    // it: it takes them as they are while the scene's list keeps the stamp they were listed at.
+    // Empty without a scene.
+    const EkzArray<EkzObject*>& ListObjects();
+    // The scene's list stamp the listing was taken at; 0 when no listing is kept.
+    EkzUInt64 GetListedStamp() const { return mListedStamp; }
+    // The distinct runtime classes of the listing kept, in the order first met, found once for
+    // it: the data check that takes the listing then passes over it when it holds no object of
+    // a class it checks. Empty when no listing is kept.
+    const std::vector<EkzClassId>& GetListedClasses();
     // True when a data check the mode selects finds a problem that still stands.
     bool HaveInvalidData(int pMode);
 
@@ -95,6 +107,8 @@ private:
     bool HaveCyclesAmong(const EkzArray<EkzObject*>& pObjects) const;
     // The scene's list stamp, 0 while it has no list of its own.
     EkzUInt64 ListStamp() const;
+    // Forgets the listing and its classes.
+    void DropListing();
 
     // These three return true when the value is valid, reporting it otherwise.
     bool CheckMappingMode(EkzLayerElement::EMappingMode pMappingMode, const EkzString& pLabel);
@@ -131,6 +145,8 @@ private:
     // stamp then: the data check that follows takes them while the list is unchanged.
     EkzArray<EkzObject*> mListed;
     EkzUInt64 mListedStamp;
+    std::vector<EkzClassId> mListedClasses;
+    bool mListedClassesKnown;
 };
 
 #endif

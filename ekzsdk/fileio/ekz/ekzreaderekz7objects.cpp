@@ -343,7 +343,10 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, OwnType pOwnTy
     mContext.mReader.SetObjectBeingRead(lFullName);
     const char* lPrefixEnd = lFullName ? std::strstr(lFullName, "::") : nullptr;
     mRecordName = lFullName ? (lPrefixEnd ? lPrefixEnd + 2 : lFullName) : "";
-    mRecordSubType = mContext.mFile->FieldReadS();
+    // Records of one type mostly share their subtype: it is copied only when it changes.
+    const char* lReadSubType = mContext.mFile->FieldReadS();
+    if (!lReadSubType || std::strcmp(mRecordSubType.Buffer(), lReadSubType) != 0)
+        mRecordSubType = lReadSubType;
     const EkzString& lName = mRecordName;
     const EkzString& lSubType = mRecordSubType;
     EkzString lReferenceName;

@@ -12,6 +12,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
+#include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -209,6 +210,14 @@ bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
                 lResult = true;
                 if (!mContext.GetBoolOption(kRelaxedOption, false))
                 {
+                    // One listing of the scene's objects serves the check's walks and the class
+                    // lookups of the passes before and after it.
+                    if (mContext.mScene)
+                    {
+                        mContext.mCheck->ListObjects();
+                        NoteSourceClasses(*mContext.mScene, mContext.mCheck->GetListedClasses(),
+                                          mContext.mCheck->GetListedStamp());
+                    }
                     if (mContext.mScene && mContext.mSwitches.mShape)
                         EkzShapeRecord::DropEntriesOutsideBases(mContext, *mContext.mScene);
                     if (!mContext.mCheck->Validate(EkzSceneCheckUtility::eCheckCycles, false))

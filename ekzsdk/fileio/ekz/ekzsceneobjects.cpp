@@ -19,31 +19,59 @@ struct SourceClasses
     std::vector<EkzClassId> mClasses;
 };
 
-const SourceClasses& ClassesOf(const EkzObject& pObject)
+SourceClasses& Classes()
 {
     thread_local SourceClasses tClasses;
-    const EkzUInt64 lStamp = pObject.RootProperty.GetPropertyHandle().GetSrcStamp();
-    if (tClasses.mObject == &pObject && tClasses.mStamp == lStamp && lStamp != 0)
-        return tClasses;
-    tClasses.mObject = &pObject;
-    tClasses.mStamp = lStamp;
-    tClasses.mClasses.clear();
-    EkzArray<EkzObject*> lSources;
-    pObject.RootProperty.AppendSrcObjectsUnread(lSources);
+    return tClasses;
+}
+
+// Fills the classes of pObject's list at pStamp from its listing.
+void Fill(SourceClasses& pClasses, const EkzObject& pObject, EkzUInt64 pStamp, const EkzArray<EkzObject*>& pSources)
+{
+    // Out of memory the entry names no object, and the next look lists the sources again.
+    pClasses.mObject = nullptr;
+    pClasses.mClasses.clear();
     EkzClassId lLast;
-    for (int i = 0; i < lSources.GetCount(); ++i)
+    for (int i = 0; i < pSources.GetCount(); ++i)
     {
         // Sources of one class mostly come one after the other.
-        const EkzClassId lClass = lSources[i]->GetRuntimeClassId();
+        const EkzClassId lClass = pSources[i]->GetRuntimeClassId();
         if (i > 0 && lClass == lLast)
             continue;
         lLast = lClass;
-        if (std::find(tClasses.mClasses.begin(), tClasses.mClasses.end(), lClass) == tClasses.mClasses.end())
-            tClasses.mClasses.push_back(lClass);
+        if (std::find(pClasses.mClasses.begin(), pClasses.mClasses.end(), lClass) == pClasses.mClasses.end())
+            pClasses.mClasses.push_back(lClass);
     }
-    return tClasses;
+    pClasses.mObject = &pObject;
+    pClasses.mStamp = pStamp;
+}
+
+const SourceClasses& ClassesOf(const EkzObject& pObject)
+{
+    SourceClasses& lClasses = Classes();
+    const EkzUInt64 lStamp = pObject.RootProperty.GetPropertyHandle().GetSrcStamp();
+    if (lClasses.mObject == &pObject && lClasses.mStamp == lStamp && lStamp != 0)
+        return lClasses;
+    EkzArray<EkzObject*> lSources;
+    pObject.RootProperty.AppendSrcObjectsUnread(lSources);
+    Fill(lClasses, pObject, lStamp, lSources);
+    return lClasses;
 }
 } // namespace
+
+void NoteSourceClasses(const EkzObject& pObject, const std::vector<EkzClassId>& pClasses, EkzUInt64 pStamp)
+{
+    if (pStamp == 0 || pObject.RootProperty.GetPropertyHandle().GetSrcStamp() != pStamp)
+        return;
+    SourceClasses& lClasses = Classes();
+    if (lClasses.mObject == &pObject && lClasses.mStamp == pStamp)
+        return;
+    // Out of memory the entry names no object, and the next look lists the sources again.
+    lClasses.mObject = nullptr;
+    lClasses.mClasses = pClasses;
+    lClasses.mObject = &pObject;
+    lClasses.mStamp = pStamp;
+}
 
 bool MayHoldSourcesOfClass(const EkzObject& pObject, const EkzClassId& pClassId)
 {

@@ -915,9 +915,25 @@ EkzNode::ChildList* EkzNode::Children() const
 
 void EkzNode::ListChildren(EkzUInt64 pStamp) const
 {
-    EkzArray<EkzObject*> lChildren;
-    RootProperty.AppendSrcObjectsOfClass(ClassId, lChildren);
-    const int lCount = lChildren.GetCount();
+    // The node sources straight from the links, as the class lookups judge them: counted
+    // first, so that the list is made at its size with no listing of its own in between, which
+    // a walk over a large tree would make and free at every node.
+    const EkzConnectionPoint* lPoint = RootPoint(this);
+    const int lSources = SrcCountOf(lPoint);
+    const EkzClassIdInfo* lClass = ClassId.GetClassIdInfo();
+    const auto lChildAt = [lPoint, lClass](int pIndex)
+    { return static_cast<EkzNode*>(EkzObjectOfClass(EkzObjectAtEnd(lPoint->GetSrc(pIndex)), lClass)); };
+    // The ends of a node of many children lie apart: each is fetched some steps ahead.
+    const int kAhead = 8;
+    int lCount = 0;
+    for (int i = 0; i < lSources; ++i)
+    {
+        if (i + kAhead < lSources)
+            if (const EkzConnectionPoint* lEnd = lPoint->GetSrc(i + kAhead))
+                __builtin_prefetch(lEnd->GetUserData());
+        if (lChildAt(i))
+            ++lCount;
+    }
     if (lCount == 0 && !mChildList)
     {
         mChildrenStamp = pStamp;
@@ -928,9 +944,13 @@ void EkzNode::ListChildren(EkzUInt64 pStamp) const
     const EkzUInt64 lLatest = EkzConnectionPoint::LinkList::GetLatestStamp();
     // Entries past the new count are left as they were until the count drops: a child listed
     // twice takes the later position, and the earlier entry stops vouching for it.
-    for (int i = 0; i < lCount; ++i)
+    // Nothing on the way links or unlinks: the second pass meets the children the first counted.
+    int i = 0;
+    for (int lAt = 0; i < lCount && lAt < lSources; ++lAt)
     {
-        EkzNode* lChild = static_cast<EkzNode*>(lChildren[i]);
+        EkzNode* lChild = lChildAt(lAt);
+        if (!lChild)
+            continue;
         const bool lCurrent = StillCurrent(lChild->mChildrenChecked, lLatest);
         // An entry that stays unsure needs no look at the child's parents.
         if ((!lChild->mChildList && !lCurrent) || lChild->HasParent(this))
@@ -941,8 +961,9 @@ void EkzNode::ListChildren(EkzUInt64 pStamp) const
             lList.Refs()[i] = ChildList::RefOf(lChild, kUnsureRef);
             lList.Hashes()[i] = lChild->GetNameHash();
         }
+        ++i;
     }
-    lList.mCount = lCount;
+    lList.mCount = i;
     lList.mVouched = lLatest;
     mChildrenStamp = pStamp;
 }

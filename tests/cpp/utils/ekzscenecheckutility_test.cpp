@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -534,4 +535,113 @@ TEST_F(EkzSceneCheckUtilityTest, ANullSceneOrAnEmptyModeChecksNothing)
     EXPECT_TRUE(lCheck.Validate(static_cast<EkzSceneCheckUtility::ECheckMode>(0), true));
     EXPECT_TRUE(mStatus);
     EXPECT_TRUE(Details().empty());
+}
+
+TEST_F(EkzSceneCheckUtilityTest, TheCycleCheckTakesAListingMadeBeforeOnlyWhileTheSceneIsTheSame)
+{
+    // Two nodes outside the root's reach that are each other's child: only a listing that
+    // holds them finds the loop. A node listed and destroyed before the check must not be read.
+    enum EBetween
+    {
+        eNothing,
+        eLoopMade,
+        eListedDestroyed
+    };
+    struct Case
+    {
+        const char* mWhat;
+        bool mLoopBefore;
+        EBetween mBetween;
+        bool mCycles;
+    };
+    const Case kCases[] = {
+        {"a loop listed", true, eNothing, true},
+        {"no loop listed", false, eNothing, false},
+        {"a loop made after the listing", false, eLoopMade, true},
+        {"a listed node destroyed after the listing", false, eListedDestroyed, false},
+    };
+    const auto lMakeLoop = [this]()
+    {
+        EkzNode* lFirst = EkzNode::Create(mScene, "first");
+        EkzNode* lSecond = EkzNode::Create(mScene, "second");
+        EXPECT_TRUE(lFirst->RootProperty.ConnectSrcObject(lSecond));
+        EXPECT_TRUE(lSecond->RootProperty.ConnectSrcObject(lFirst));
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        TearDown();
+        SetUp();
+        mStatus.Clear();
+        EkzNode* lListed = EkzNode::Create(mScene, "listed");
+        ASSERT_TRUE(mScene->GetRootNode()->AddChild(lListed));
+        if (lCase.mLoopBefore)
+            lMakeLoop();
+        EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+        const int lCount = lCheck.ListObjects().GetCount();
+        EXPECT_NE(lCheck.GetListedStamp(), 0u);
+        // Listing again without a change gives the same listing.
+        EXPECT_EQ(&lCheck.ListObjects(), &lCheck.ListObjects());
+        EXPECT_EQ(lCheck.ListObjects().GetCount(), lCount);
+        if (lCase.mBetween == eLoopMade)
+            lMakeLoop();
+        else if (lCase.mBetween == eListedDestroyed)
+            lListed->Destroy();
+        EXPECT_EQ(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false), !lCase.mCycles);
+        EXPECT_EQ(mStatus.GetCode(), lCase.mCycles ? EkzStatus::eSceneCheckFail : EkzStatus::eSuccess);
+        // A loop found drops the listing; a check that passed keeps it for the data check.
+        EXPECT_EQ(lCheck.GetListedStamp() == 0, lCase.mCycles);
+        EXPECT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckOtherData, true));
+        EXPECT_EQ(lCheck.GetListedStamp(), 0u);
+    }
+}
+
+TEST_F(EkzSceneCheckUtilityTest, TheDataCheckPassesOverAListingOnlyWhenItsClassesHoldNothingToCheck)
+{
+    // The classes of the listing, once found, let the data check pass over its objects: a bad
+    // curve listed, or made after the listing, must be seen all the same.
+    const auto lBadCurve = [this]()
+    {
+        EkzNurbsCurve* lCurve = EkzNurbsCurve::Create(mScene, "bad");
+        lCurve->SetOrder(4);
+        lCurve->InitControlPoints(5, static_cast<EkzNurbsCurve::EType>(3));
+    };
+    const std::vector<std::string> kBad = {"NurbsCurve(bad) Invalid NURBS  type (3)",
+                                            "NurbsCurve(bad)  contains unexpected data values"};
+    struct Case
+    {
+        const char* mWhat;
+        bool mListed;
+        bool mMadeAfter;
+    };
+    const Case kCases[] = {
+        {"nodes only", false, false},
+        {"a bad curve listed", true, false},
+        {"a bad curve made after the listing", false, true},
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        TearDown();
+        SetUp();
+        mStatus.Clear();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(mScene->GetRootNode()->AddChild(EkzNode::Create(mScene, "node")));
+        if (lCase.mListed)
+            lBadCurve();
+        EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+        lCheck.ListObjects();
+        const std::vector<EkzClassId>& lClasses = lCheck.GetListedClasses();
+        EXPECT_EQ(std::find(lClasses.begin(), lClasses.end(), EkzNurbsCurve::ClassId) != lClasses.end(),
+                  lCase.mListed);
+        ASSERT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
+        if (lCase.mMadeAfter)
+            lBadCurve();
+        const bool lFound = lCase.mListed || lCase.mMadeAfter;
+        EXPECT_EQ(lCheck.Validate(EkzSceneCheckUtility::eCheckOtherData, true), !lFound);
+        EXPECT_EQ(Details(), lFound ? kBad : std::vector<std::string>{});
+        // The data check drops the listing and its classes.
+        EXPECT_EQ(lCheck.GetListedStamp(), 0u);
+        EXPECT_TRUE(lCheck.GetListedClasses().empty());
+    }
 }

@@ -14,6 +14,10 @@ class EkzConstraint;
 // sources stay as they are: the passes after a read ask a large scene for many classes it mostly
 // lacks, and a filtered look at a class the scene lacks would walk every source again.
 bool MayHoldSourcesOfClass(const EkzObject& pObject, const EkzClassId& pClassId);
+// Takes pClasses, the distinct runtime classes of the object's sources while its list had the
+// stamp pStamp, as the walk MayHoldSourcesOfClass would find them: a listing made for another
+// pass is not walked again. Nothing is taken when the list has another stamp now, or none (0).
+void NoteSourceClasses(const EkzObject& pObject, const std::vector<EkzClassId>& pClasses, EkzUInt64 pStamp);
 
 // The object's sources of class T or derived from it, in connection order, fetched once: the
 // passes over them may change the connections.

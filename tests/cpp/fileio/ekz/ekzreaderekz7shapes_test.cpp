@@ -490,3 +490,68 @@ TEST_F(EkzReaderEkz7ShapesTest, IndexedBaseNormalsAreLookedUpPerPolygonVertex)
         EXPECT_EQ(IndexSet(lTarget), (std::set<int>{0}));
     }
 }
+
+TEST_F(EkzReaderEkz7ShapesTest, AStrictReadDropsTargetIndicesOutsideTheBaseWhateverTheSceneHeldOrReadBefore)
+{
+    // The pass that drops them learns the scene's classes from the listing the scene check makes:
+    // a scene that had no shape before, or shapes of its own, or of another read, must not
+    // keep it from seeing the shapes of this read.
+    EkzMesh* lBase = MakeBase("cube", kCubePoints, kCubeFaces, false);
+    AddTarget(lBase, "target",
+              {{1, EkzVector4(1.0, 0.0, -1.0, 0.0)},
+               {2, EkzVector4(1.0, 1.0, -1.0, 0.0)},
+               {4, EkzVector4(0.0, 0.0, 2.0, 0.0)}});
+    const std::string lShapes = mFolder.File("shapes.ekz");
+    ASSERT_TRUE(Export(lShapes, kASCII));
+    {
+        const std::string lText = ReadText(lShapes);
+        ASSERT_NE(lText.find("a: 1,2,4"), std::string::npos);
+        std::ofstream lOut(lShapes, std::ios::trunc);
+        lOut << Edit(lText, {{"a: 1,2,4", "a: -3,2,99"}});
+    }
+    EkzScene* lPlainScene = EkzScene::Create(mManager, "plain");
+    EkzNode* lNull = EkzNode::Create(lPlainScene, "null");
+    lPlainScene->GetRootNode()->AddChild(lNull);
+    const std::string lPlain = mFolder.File("plain.ekz");
+    ASSERT_TRUE(scenefile::Export(mManager, lPlainScene, lPlain, kBinary, nullptr));
+
+    struct Case
+    {
+        const char* mWhat;
+        bool mIntoHeldShapes;
+        std::vector<bool> mReads; // true: the file with shapes
+    };
+    const Case kCases[] = {
+        {"shapes after a file without", false, {false, true}},
+        {"shapes, none, shapes again", false, {true, false, true}},
+        {"into the scene that holds the shapes", true, {true}},
+        {"into the scene that holds the shapes, after a file without", true, {false, true}},
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        EkzScene* lInto = lCase.mIntoHeldShapes ? mScene : EkzScene::Create(mManager, "into");
+        for (size_t r = 0; r < lCase.mReads.size(); ++r)
+        {
+            SCOPED_TRACE(r);
+            const bool lWithShapes = lCase.mReads[r];
+            EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+            ASSERT_TRUE(lImporter->Initialize((lWithShapes ? lShapes : lPlain).c_str()));
+            EXPECT_TRUE(lImporter->Import(lInto)) << lImporter->GetStatus().GetErrorString();
+            const EkzString lError = lImporter->GetStatus().GetErrorString();
+            lImporter->Destroy();
+            EkzShape* lTarget = Find<EkzShape>(lInto, "target");
+            EXPECT_EQ(lTarget != nullptr, lWithShapes);
+            EXPECT_EQ(Find<EkzNode>(lInto, "null") != nullptr, !lWithShapes);
+            if (!lTarget)
+                continue;
+            EXPECT_STREQ(lError.Buffer(), "Bad value in array (Shape) would cause an out of bounds access");
+            ASSERT_EQ(lTarget->GetControlPointsCount(), 8);
+            // Only index 2 stays: its point moves, the ones the dropped indices named do not.
+            EXPECT_NEAR(lTarget->GetControlPointAt(2)[2], -1.0, 1e-12);
+            EXPECT_NEAR(lTarget->GetControlPointAt(1)[2], 0.0, 1e-12);
+            for (int c : IndexSet(lTarget))
+                EXPECT_TRUE(c >= 0 && c < 8) << c;
+        }
+    }
+}

@@ -19,6 +19,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 #include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -336,14 +337,87 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, OwnType pOwnType, co
     return true;
 }
 
+namespace
+{
+// The texts of an object record's head, terminated, as the field layer hands them out.
+struct RecordTexts
+{
+    // Longer texts are read through the field layer.
+    static const size_t kRoom = 256;
+    char mName[kRoom];
+    char mSubType[kRoom];
+};
+
+// A stored text as a read of it gives it: up to its first zero byte, or, stored as
+// "name 0x00 0x01 prefix", as "prefix::name" up to its first zero. False when it does not fit.
+bool CopyStoredText(const EkzUInt8* pBytes, size_t pSize, char* pOut, size_t pRoom)
+{
+    if (pSize >= pRoom)
+        return false;
+    const char* lText = reinterpret_cast<const char*>(pBytes);
+    const void* lZero = std::memchr(lText, '\0', pSize);
+    const size_t lNameLength = lZero ? static_cast<size_t>(static_cast<const char*>(lZero) - lText) : pSize;
+    if (lZero && lNameLength + 1 < pSize && lText[lNameLength + 1] == '\x01')
+    {
+        const size_t lPrefixLength = pSize - lNameLength - 2;
+        std::memcpy(pOut, lText + lNameLength + 2, lPrefixLength);
+        pOut[lPrefixLength] = ':';
+        pOut[lPrefixLength + 1] = ':';
+        std::memcpy(pOut + lPrefixLength + 2, lText, lNameLength);
+    }
+    else
+    {
+        std::memcpy(pOut, lText, pSize);
+    }
+    pOut[pSize] = '\0';
+    return true;
+}
+
+// The id, name and subtype of a binary record whose head is stored as a 64-bit id and two texts,
+// taken from the stored bytes at once. False, taking nothing, for any other head.
+bool ReadStoredHead(EkzIO& pFile, EkzInt64& pId, RecordTexts& pTexts)
+{
+    const EkzUInt8* lBytes = nullptr;
+    size_t lSize = 0;
+    bool lSwap = false;
+    if (!pFile.FieldPeekValueBytes(3, lBytes, lSize, lSwap) || lSize < 9 + 5 + 5 || lBytes[0] != 'L' ||
+        lBytes[9] != 'S')
+        return false;
+    const size_t lNameSize = static_cast<size_t>(EkzIOValueCursor::Load(lBytes + 10, 4, lSwap));
+    if (lNameSize > lSize - (9 + 5 + 5))
+        return false;
+    const EkzUInt8* lSubType = lBytes + 14 + lNameSize;
+    const size_t lSubTypeSize = lSize - (9 + 5 + 5) - lNameSize;
+    if (lSubType[0] != 'S' || EkzIOValueCursor::Load(lSubType + 1, 4, lSwap) != lSubTypeSize ||
+        !CopyStoredText(lBytes + 14, lNameSize, pTexts.mName, RecordTexts::kRoom) ||
+        !CopyStoredText(lSubType + 5, lSubTypeSize, pTexts.mSubType, RecordTexts::kRoom))
+        return false;
+    pId = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + 1, 8, lSwap));
+    pFile.FieldSkipValues(3);
+    return true;
+}
+} // namespace
+
 void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, OwnType pOwnType, const EkzString& pType)
 {
-    const EkzInt64 lId = mContext.mFile->FieldReadLL();
-    const char* lFullName = mContext.mFile->FieldReadS();
+    EkzInt64 lId = 0;
+    RecordTexts lTexts;
+    const char* lFullName = nullptr;
+    const char* lStoredSubType = nullptr;
+    if (ReadStoredHead(*mContext.mFile, lId, lTexts))
+    {
+        lFullName = lTexts.mName;
+        lStoredSubType = lTexts.mSubType;
+    }
+    else
+    {
+        lId = mContext.mFile->FieldReadLL();
+        lFullName = mContext.mFile->FieldReadS();
+    }
     mContext.mReader.SetObjectBeingRead(lFullName);
     const char* lPrefixEnd = lFullName ? std::strstr(lFullName, "::") : nullptr;
     mRecordName = lFullName ? (lPrefixEnd ? lPrefixEnd + 2 : lFullName) : "";
-    mRecordSubType = mContext.mFile->FieldReadS();
+    mRecordSubType = lStoredSubType ? lStoredSubType : mContext.mFile->FieldReadS();
     const EkzString& lName = mRecordName;
     const EkzString& lSubType = mRecordSubType;
     EkzString lReferenceName;

@@ -8,6 +8,8 @@
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/fileio/ekz/ekzbinarydata.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioasciitext.h"
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
@@ -243,11 +245,36 @@ void ReadScalar(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, T (EkzIO::*p
         ReadLimits(pIO, pProperty, pKind, pRead);
 }
 
+// The next pCount values, taken at once from their stored bytes when each is a binary double,
+// as their reads give them. False, taking nothing, otherwise.
+bool ReadStoredDoubles(EkzIO& pIO, double* pValues, int pCount)
+{
+    const EkzUInt8* lBytes = nullptr;
+    size_t lSize = 0;
+    bool lSwap = false;
+    const size_t kValueSize = 1 + sizeof(double);
+    if (!pIO.FieldPeekValueBytes(pCount, lBytes, lSize, lSwap) || lSize != kValueSize * static_cast<size_t>(pCount))
+        return false;
+    for (int i = 0; i < pCount; ++i)
+        if (lBytes[kValueSize * static_cast<size_t>(i)] != 'D')
+            return false;
+    for (int i = 0; i < pCount; ++i)
+    {
+        const EkzUInt64 lBits = EkzIOValueCursor::Load(lBytes + kValueSize * static_cast<size_t>(i) + 1, 8, lSwap);
+        double lValue;
+        std::memcpy(&lValue, &lBits, sizeof(lValue));
+        pValues[i] = EkzIOFlushReal(lValue);
+    }
+    pIO.FieldSkipValues(pCount);
+    return true;
+}
+
 void ReadDoubles(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, int pCount)
 {
     double lValues[16] = {};
-    for (int i = 0; i < pCount; ++i)
-        lValues[i] = pIO.FieldReadD();
+    if (!ReadStoredDoubles(pIO, lValues, pCount))
+        for (int i = 0; i < pCount; ++i)
+            lValues[i] = pIO.FieldReadD();
     switch (pKind)
     {
     case eEkzDouble2:

@@ -506,7 +506,10 @@ const int kRecordFlags = Flags::eAnimatable | Flags::eUserDefined | Flags::eAnim
 // Whether setting the bits of pMask as pRead has them would leave the property as it is: it has
 // no entry of its own but inherits one whose merged flags (pCurrent) already have those bits,
 // and its page keeps no bindings for a change to drop. Most records of a new object are so.
-bool InheritsFlags(const EkzProperty& pProperty, int pCurrent, int pRead, int pMask)
+// pNearest, when given, is the entry nearest the property's page and pNearestIn the page
+// holding it, as found since the page last changed.
+bool InheritsFlags(const EkzProperty& pProperty, int pCurrent, int pRead, int pMask,
+                   const EkzPropertyEntry* pNearest = nullptr, const EkzPropertyPage* pNearestIn = nullptr)
 {
     if (((pCurrent ^ pRead) & pMask) != 0)
         return false;
@@ -514,6 +517,8 @@ bool InheritsFlags(const EkzProperty& pProperty, int pCurrent, int pRead, int pM
     const EkzPropertyPage* lPage = lHandle.GetPage();
     if (!lPage || !lPage->GetInstanceOf() || lPage->GetBindings())
         return false;
+    if (pNearest)
+        return pNearestIn && pNearestIn != lPage;
     EkzPropertyPage* lHolder = nullptr;
     return lPage->GetPropertyEntry(lHandle.GetId(), &lHolder) && lHolder && lHolder != lPage;
 }
@@ -1092,11 +1097,20 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
     EkzProperty lProperty;
     EEkzType lType = eEkzUndefined;
     int lMemberId = -1;
+    // The member's entry nearest the object's page names it when it holds its description; the
+    // flags' check below asks for the same entry.
+    const EkzPropertyEntry* lNearest = nullptr;
+    EkzPropertyPage* lNearestIn = nullptr;
     if (lClass && mTypes->FindMember(pIndex, lClass, lMemberId, lType))
     {
         const EkzPropertyHandle lMember(lPage, lMemberId);
-        if (std::strcmp(lMember.GetName(), lName) == 0)
+        const EkzPropertyEntry* lEntry = lPage->GetPropertyEntry(lMemberId, &lNearestIn);
+        const EkzPropertyInfo* lInfo = lEntry ? lEntry->GetInfo() : nullptr;
+        if (std::strcmp(lInfo ? lInfo->GetName() : lMember.GetName(), lName) == 0)
+        {
             lProperty = EkzProperty(lMember);
+            lNearest = lEntry;
+        }
     }
     if (!lProperty.IsValid())
     {
@@ -1119,7 +1133,7 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
         mValuesRead->push_back(lProperty.GetPropertyHandle().GetId());
 
     const int lCurrent = lProperty.GetFlags();
-    if (!InheritsFlags(lProperty, lCurrent, lRead, kRecordFlags))
+    if (!InheritsFlags(lProperty, lCurrent, lRead, kRecordFlags, lNearest, lNearestIn))
         for (Flags::EFlags lFlag : {Flags::eAnimatable, Flags::eUserDefined, Flags::eAnimated, Flags::eHidden})
             lProperty.ModifyFlag(lFlag, (lRead & lFlag) != 0);
     SetMemberBits(lProperty, lCurrent, lRead, Flags::eLockedAll);

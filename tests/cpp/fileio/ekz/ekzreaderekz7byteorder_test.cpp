@@ -449,3 +449,113 @@ TEST(EkzReaderEkz7ByteOrderTest, RecordHeadsAndValuesReadAlikeInEveryForm)
             }
         }
 }
+
+// Records of nodes of one class repeat their heads node after node, and a reader may find the
+// property a head named on the last node by its place: each node still gets its own values and
+// letters, also where a record comes twice or a head differs only in its letters.
+TEST(EkzReaderEkz7ByteOrderTest, RepeatedPropertyHeadsGiveEachNodeItsOwnValuesAndLetters)
+{
+    struct NodeCase
+    {
+        const char* mName;
+        // The letters of each "Lcl Translation" record, with its first value; the others are 0.
+        std::vector<std::pair<const char*, double>> mRecords;
+        double mExpectedX;
+        bool mExpectedAnimated;
+    };
+    const NodeCase kNodes[] = {
+        {"Model::A", {{"A", 1.0}}, 1.0, false},
+        {"Model::B", {{"A", 2.0}}, 2.0, false},
+        {"Model::C", {{"A+", 3.0}}, 3.0, true},
+        {"Model::D", {{"A", 4.0}}, 4.0, false},
+        {"Model::E", {{"A+", 5.0}, {"A", 6.0}}, 6.0, false},
+        {"Model::F", {{"A", 7.0}, {"A+", 8.0}}, 8.0, true},
+        {"Model::G", {}, 0.0, false},
+        {"Model::H", {{"A", 9.0}, {"A", 10.0}}, 10.0, false},
+    };
+    const int kCount = static_cast<int>(sizeof(kNodes) / sizeof(kNodes[0]));
+    const Body lBody = [&](EkzIO& pIO)
+    {
+        Documents(pIO);
+        Definitions(pIO, {{"Model", kCount, Body()}});
+        Block(pIO, "Objects",
+              [&](EkzIO& pOut)
+              {
+                  for (int n = 0; n < kCount; ++n)
+                      Model(pOut, 11 + n, kNodes[n].mName,
+                            [&](EkzIO& pIn)
+                            {
+                                pIn.FieldWriteI("Version", 232);
+                                Properties(pIn,
+                                           [&](EkzIO& pP)
+                                           {
+                                               PInt(pP, "DefaultAttributeIndex", n);
+                                               for (const auto& lRecord : kNodes[n].mRecords)
+                                                   P(pP, "Lcl Translation", "Lcl Translation", "", lRecord.first,
+                                                     [&](EkzIO& pV)
+                                                     {
+                                                         pV.FieldWriteD(lRecord.second);
+                                                         pV.FieldWriteD(0.0);
+                                                         pV.FieldWriteD(0.0);
+                                                     });
+                                           });
+                            });
+              });
+        Block(pIO, "Connections",
+              [&](EkzIO& pOut)
+              {
+                  for (int n = 0; n < kCount; ++n)
+                      OO(pOut, 11 + n, 0);
+              });
+    };
+    TempFolder lFolder;
+    const std::string lPath = lFolder.File("repeated.ekz");
+    const std::string lText = lFolder.File("repeated-text.ekz");
+    Write(lPath, lBody);
+    Write(lText, lBody, 7700, false);
+    // Whether each node's letters are its own or its class's, as the text file gives them.
+    std::vector<std::vector<int>> lInheritTypes;
+    for (const std::string& lFile : {lPath, lText})
+    {
+        SCOPED_TRACE(lFile == lPath ? "binary" : "text");
+        struct Session
+        {
+            EkzManager* mManager = EkzManager::Create();
+            ~Session() { mManager->Destroy(); }
+        } lSession;
+        EkzManager* lManager = lSession.mManager;
+        EkzImporter* lImporter = EkzImporter::Create(lManager, "");
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        EkzStatus lStatus;
+        {
+            EkzReaderEkz7 lReader(*lManager, *lImporter, 0, lStatus);
+            ASSERT_TRUE(lReader.FileOpen(lFile.c_str())) << lStatus.GetErrorString();
+            lReader.GetReadOptions(true);
+            ASSERT_TRUE(lReader.Read(lScene)) << lStatus.GetErrorString();
+            lReader.FileClose();
+        }
+        for (int n = 0; n < kCount; ++n)
+        {
+            const NodeCase& lCase = kNodes[n];
+            SCOPED_TRACE(lCase.mName);
+            EkzObject* lObject = lScene->RootProperty.FindSrcObject(lCase.mName + 7);
+            ASSERT_TRUE(lObject && lObject->Is<EkzNode>());
+            EkzNode* lNode = static_cast<EkzNode*>(lObject);
+            EXPECT_EQ(lNode->LclTranslation.Get()[0], lCase.mExpectedX);
+            EXPECT_EQ(lNode->LclTranslation.GetFlag(EkzPropertyFlags::eAnimated), lCase.mExpectedAnimated);
+            EXPECT_TRUE(lNode->LclTranslation.GetFlag(EkzPropertyFlags::eAnimatable));
+            int lIndex = -1;
+            ASSERT_TRUE(lNode->RootProperty.Find("DefaultAttributeIndex").Get(&lIndex, eEkzInt));
+            EXPECT_EQ(lIndex, n);
+        }
+        lInheritTypes.emplace_back();
+        for (int n = 0; n < kCount; ++n)
+        {
+            EkzNode* lNode = static_cast<EkzNode*>(lScene->RootProperty.FindSrcObject(kNodes[n].mName + 7));
+            for (const EkzPropertyFlags::EFlags lFlag : {EkzPropertyFlags::eAnimatable, EkzPropertyFlags::eAnimated})
+                lInheritTypes.back().push_back(static_cast<int>(lNode->LclTranslation.GetFlagInheritType(lFlag)));
+        }
+    }
+    ASSERT_EQ(lInheritTypes.size(), 2u);
+    EXPECT_EQ(lInheritTypes[0], lInheritTypes[1]);
+}

@@ -945,6 +945,8 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
         return true;
     }
     const int lCount = mIO.FieldGetInstanceCount("P");
+    // Found once: reading the records changes no field of the level.
+    const int lField = lCount > 0 ? mIO.FieldGetIndex("P") : -1;
     {
         // The first record that looks a name up opens the object's name index; records that
         // find their member by its id need none. Closed here, also when a record throws.
@@ -963,7 +965,7 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
         } lClose{*this, pObject};
         for (int i = 0; i < lCount; ++i)
         {
-            if (!mIO.FieldReadBegin("P", i))
+            if (!mIO.FieldReadBegin(lField, i))
                 break;
             ReadRecord(pObject, i);
             mIO.FieldReadEnd();

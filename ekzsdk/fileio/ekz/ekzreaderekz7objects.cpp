@@ -417,7 +417,10 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, OwnType pOwnTy
     mContext.mReader.SetObjectBeingRead(lFullName);
     const char* lPrefixEnd = lFullName ? std::strstr(lFullName, "::") : nullptr;
     mRecordName = lFullName ? (lPrefixEnd ? lPrefixEnd + 2 : lFullName) : "";
-    mRecordSubType = lStoredSubType ? lStoredSubType : mContext.mFile->FieldReadS();
+    // Records of one kind mostly repeat their subtype: the text kept stays.
+    const char* lSubTypeText = lStoredSubType ? lStoredSubType : mContext.mFile->FieldReadS();
+    if (std::strcmp(mRecordSubType.Buffer(), lSubTypeText) != 0)
+        mRecordSubType = lSubTypeText;
     const EkzString& lName = mRecordName;
     const EkzString& lSubType = mRecordSubType;
     EkzString lReferenceName;
@@ -476,9 +479,11 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, std::vector<E
             const EkzString lType = pTypeList[t];
             const OwnType lOwnType = OwnTypeOf(lType);
             const int lCount = mContext.mFile->FieldGetInstanceCount(lType.Buffer());
+            // Found once: reading the records changes no field of the level.
+            const int lField = lCount > 0 ? mContext.mFile->FieldGetIndex(lType.Buffer()) : -1;
             for (int i = 0; i < lCount && !mContext.mProgress.mAbort; ++i)
             {
-                if (!mContext.mFile->FieldReadBegin(lType.Buffer(), i))
+                if (!mContext.mFile->FieldReadBegin(lField, i))
                     continue;
                 ReadObjectRecord(pDocument, lOwnType, lType);
                 mContext.mFile->FieldReadEnd();

@@ -424,19 +424,21 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, OwnType pOwnTy
     const EkzString& lName = mRecordName;
     const EkzString& lSubType = mRecordSubType;
     EkzString lReferenceName;
-    // Each tag is looked at before the next text is read, which replaces it.
-    const char* lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";
-    if (std::strcmp(lDocTag, "ReferenceTo") == 0)
+    // Each tag is looked at before the next text is read, which replaces it. Most records have
+    // none.
+    const bool lTagged = mContext.mFile->FieldReadGetRemain() > 0;
+    const char* lDocTag = lTagged ? mContext.mFile->FieldReadS() : "";
+    if (lTagged && std::strcmp(lDocTag, "ReferenceTo") == 0)
     {
         lReferenceName = mContext.mFile->FieldReadS();
         lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";
     }
-    else if (std::strcmp(lDocTag, "Doc") != 0 && mContext.mFile->FieldReadGetRemain() > 0)
+    else if (lTagged && std::strcmp(lDocTag, "Doc") != 0 && mContext.mFile->FieldReadGetRemain() > 0)
     {
         lDocTag = mContext.mFile->FieldReadS();
     }
     EkzDocument* lTarget = pDocument;
-    if (std::strcmp(lDocTag, "Doc") == 0)
+    if (lTagged && std::strcmp(lDocTag, "Doc") == 0)
     {
         EkzObject* lOwner = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
         if (IsOf(lOwner, EkzDocument::ClassId))

@@ -31,6 +31,7 @@
 #include "ekzsdk/scene/geometry/ekzopticalreference.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
+#include <cstring>
 #include <optional>
 
 namespace
@@ -109,9 +110,11 @@ const KindRow kKindRows[] = {
 
 const KindRow* FindSubType(const EkzString& pSubType)
 {
+    // Texts of another first byte differ: most rows are passed over without a comparison.
+    const char* lSubType = pSubType.Buffer();
     for (const KindRow& lRow : kKindRows)
     {
-        if (lRow.mSubType && pSubType == lRow.mSubType)
+        if (lRow.mSubType && lRow.mSubType[0] == lSubType[0] && std::strcmp(lSubType, lRow.mSubType) == 0)
             return &lRow;
     }
     return nullptr;

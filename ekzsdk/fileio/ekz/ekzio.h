@@ -363,6 +363,9 @@ public:
     bool FieldReadBegin(const char* pFieldName);
     bool FieldReadBegin(const char* pFieldName, int pInstance);
     bool FieldReadBegin(int pFieldIndex, int pInstance);
+    // FieldReadBegin(const char*) for the field at pFieldIndex (see FieldGetName): its next
+    // occurrence; false for no field or none left.
+    bool FieldReadBeginNext(int pFieldIndex);
     void FieldReadEnd();
     int FieldReadGetCount() const;
     int FieldReadGetRemain() const;

@@ -134,6 +134,19 @@ bool EkzIO::FieldReadBegin(int pFieldIndex, int pInstance)
     return true;
 }
 
+bool EkzIO::FieldReadBeginNext(int pFieldIndex)
+{
+    EkzIOField* lField = mCurrentReadLevel ? mCurrentReadLevel->GetField(pFieldIndex) : nullptr;
+    if (!lField)
+        return false;
+    mCurrentReadLevel->SetCurrentField(pFieldIndex);
+    EkzIOFieldInstance* lInstance = lField->GetReadCurrent();
+    if (!lInstance)
+        return false;
+    lInstance->SetValuePosition(0);
+    return true;
+}
+
 void EkzIO::FieldReadEnd()
 {
     if (!mCurrentReadLevel)

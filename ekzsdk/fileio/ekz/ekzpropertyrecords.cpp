@@ -8,6 +8,8 @@
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/fileio/ekz/ekzbinarydata.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioasciitext.h"
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
@@ -243,11 +245,36 @@ void ReadScalar(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, T (EkzIO::*p
         ReadLimits(pIO, pProperty, pKind, pRead);
 }
 
+// The next pCount values, taken at once from their stored bytes when each is a binary double,
+// as their reads give them. False, taking nothing, otherwise.
+bool ReadStoredDoubles(EkzIO& pIO, double* pValues, int pCount)
+{
+    const EkzUInt8* lBytes = nullptr;
+    size_t lSize = 0;
+    bool lSwap = false;
+    const size_t kValueSize = 1 + sizeof(double);
+    if (!pIO.FieldPeekValueBytes(pCount, lBytes, lSize, lSwap) || lSize != kValueSize * static_cast<size_t>(pCount))
+        return false;
+    for (int i = 0; i < pCount; ++i)
+        if (lBytes[kValueSize * static_cast<size_t>(i)] != 'D')
+            return false;
+    for (int i = 0; i < pCount; ++i)
+    {
+        const EkzUInt64 lBits = EkzIOValueCursor::Load(lBytes + kValueSize * static_cast<size_t>(i) + 1, 8, lSwap);
+        double lValue;
+        std::memcpy(&lValue, &lBits, sizeof(lValue));
+        pValues[i] = EkzIOFlushReal(lValue);
+    }
+    pIO.FieldSkipValues(pCount);
+    return true;
+}
+
 void ReadDoubles(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, int pCount)
 {
     double lValues[16] = {};
-    for (int i = 0; i < pCount; ++i)
-        lValues[i] = pIO.FieldReadD();
+    if (!ReadStoredDoubles(pIO, lValues, pCount))
+        for (int i = 0; i < pCount; ++i)
+            lValues[i] = pIO.FieldReadD();
     switch (pKind)
     {
     case eEkzDouble2:
@@ -479,7 +506,10 @@ const int kRecordFlags = Flags::eAnimatable | Flags::eUserDefined | Flags::eAnim
 // Whether setting the bits of pMask as pRead has them would leave the property as it is: it has
 // no entry of its own but inherits one whose merged flags (pCurrent) already have those bits,
 // and its page keeps no bindings for a change to drop. Most records of a new object are so.
-bool InheritsFlags(const EkzProperty& pProperty, int pCurrent, int pRead, int pMask)
+// pNearest, when given, is the entry nearest the property's page and pNearestIn the page
+// holding it, as found since the page last changed.
+bool InheritsFlags(const EkzProperty& pProperty, int pCurrent, int pRead, int pMask,
+                   const EkzPropertyEntry* pNearest = nullptr, const EkzPropertyPage* pNearestIn = nullptr)
 {
     if (((pCurrent ^ pRead) & pMask) != 0)
         return false;
@@ -487,6 +517,8 @@ bool InheritsFlags(const EkzProperty& pProperty, int pCurrent, int pRead, int pM
     const EkzPropertyPage* lPage = lHandle.GetPage();
     if (!lPage || !lPage->GetInstanceOf() || lPage->GetBindings())
         return false;
+    if (pNearest)
+        return pNearestIn && pNearestIn != lPage;
     EkzPropertyPage* lHolder = nullptr;
     return lPage->GetPropertyEntry(lHandle.GetId(), &lHolder) && lHolder && lHolder != lPage;
 }
@@ -913,6 +945,8 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
         return true;
     }
     const int lCount = mIO.FieldGetInstanceCount("P");
+    // Found once: reading the records changes no field of the level.
+    const int lField = lCount > 0 ? mIO.FieldGetIndex("P") : -1;
     {
         // The first record that looks a name up opens the object's name index; records that
         // find their member by its id need none. Closed here, also when a record throws.
@@ -931,7 +965,7 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
         } lClose{*this, pObject};
         for (int i = 0; i < lCount; ++i)
         {
-            if (!mIO.FieldReadBegin("P", i))
+            if (!mIO.FieldReadBegin(lField, i))
                 break;
             ReadRecord(pObject, i);
             mIO.FieldReadEnd();
@@ -1065,11 +1099,20 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
     EkzProperty lProperty;
     EEkzType lType = eEkzUndefined;
     int lMemberId = -1;
+    // The member's entry nearest the object's page names it when it holds its description; the
+    // flags' check below asks for the same entry.
+    const EkzPropertyEntry* lNearest = nullptr;
+    EkzPropertyPage* lNearestIn = nullptr;
     if (lClass && mTypes->FindMember(pIndex, lClass, lMemberId, lType))
     {
         const EkzPropertyHandle lMember(lPage, lMemberId);
-        if (std::strcmp(lMember.GetName(), lName) == 0)
+        const EkzPropertyEntry* lEntry = lPage->GetPropertyEntry(lMemberId, &lNearestIn);
+        const EkzPropertyInfo* lInfo = lEntry ? lEntry->GetInfo() : nullptr;
+        if (std::strcmp(lInfo ? lInfo->GetName() : lMember.GetName(), lName) == 0)
+        {
             lProperty = EkzProperty(lMember);
+            lNearest = lEntry;
+        }
     }
     if (!lProperty.IsValid())
     {
@@ -1092,7 +1135,7 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
         mValuesRead->push_back(lProperty.GetPropertyHandle().GetId());
 
     const int lCurrent = lProperty.GetFlags();
-    if (!InheritsFlags(lProperty, lCurrent, lRead, kRecordFlags))
+    if (!InheritsFlags(lProperty, lCurrent, lRead, kRecordFlags, lNearest, lNearestIn))
         for (Flags::EFlags lFlag : {Flags::eAnimatable, Flags::eUserDefined, Flags::eAnimated, Flags::eHidden})
             lProperty.ModifyFlag(lFlag, (lRead & lFlag) != 0);
     SetMemberBits(lProperty, lCurrent, lRead, Flags::eLockedAll);

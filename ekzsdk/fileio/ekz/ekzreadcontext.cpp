@@ -10,6 +10,7 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -339,6 +340,12 @@ bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>
     lReader.SetValuesRead(pValuesRead);
     lReader.SetTypeTable(&mRecordTypes);
     return lReader.ReadPropertiesAndFlags(pObject);
+}
+
+void EkzReadContext::StepProgressWithoutProperties(EkzObject& pObject)
+{
+    if (mFile && mProgress.mHandler && !mProgress.mPaused)
+        mProgress.mHandler->Update(1.0f, pObject.GetName());
 }
 
 bool EkzReadContext::ReadWithPlugins(EkzDocument* pDocument, const std::function<bool()>& pRead)

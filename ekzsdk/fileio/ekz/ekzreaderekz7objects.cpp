@@ -19,6 +19,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 #include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -336,33 +337,108 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, OwnType pOwnType, co
     return true;
 }
 
+namespace
+{
+// The texts of an object record's head, terminated, as the field layer hands them out.
+struct RecordTexts
+{
+    // Longer texts are read through the field layer.
+    static const size_t kRoom = 256;
+    char mName[kRoom];
+    char mSubType[kRoom];
+};
+
+// A stored text as a read of it gives it: up to its first zero byte, or, stored as
+// "name 0x00 0x01 prefix", as "prefix::name" up to its first zero. False when it does not fit.
+bool CopyStoredText(const EkzUInt8* pBytes, size_t pSize, char* pOut, size_t pRoom)
+{
+    if (pSize >= pRoom)
+        return false;
+    const char* lText = reinterpret_cast<const char*>(pBytes);
+    const void* lZero = std::memchr(lText, '\0', pSize);
+    const size_t lNameLength = lZero ? static_cast<size_t>(static_cast<const char*>(lZero) - lText) : pSize;
+    if (lZero && lNameLength + 1 < pSize && lText[lNameLength + 1] == '\x01')
+    {
+        const size_t lPrefixLength = pSize - lNameLength - 2;
+        std::memcpy(pOut, lText + lNameLength + 2, lPrefixLength);
+        pOut[lPrefixLength] = ':';
+        pOut[lPrefixLength + 1] = ':';
+        std::memcpy(pOut + lPrefixLength + 2, lText, lNameLength);
+    }
+    else
+    {
+        std::memcpy(pOut, lText, pSize);
+    }
+    pOut[pSize] = '\0';
+    return true;
+}
+
+// The id, name and subtype of a binary record whose head is stored as a 64-bit id and two texts,
+// taken from the stored bytes at once. False, taking nothing, for any other head.
+bool ReadStoredHead(EkzIO& pFile, EkzInt64& pId, RecordTexts& pTexts)
+{
+    const EkzUInt8* lBytes = nullptr;
+    size_t lSize = 0;
+    bool lSwap = false;
+    if (!pFile.FieldPeekValueBytes(3, lBytes, lSize, lSwap) || lSize < 9 + 5 + 5 || lBytes[0] != 'L' ||
+        lBytes[9] != 'S')
+        return false;
+    const size_t lNameSize = static_cast<size_t>(EkzIOValueCursor::Load(lBytes + 10, 4, lSwap));
+    if (lNameSize > lSize - (9 + 5 + 5))
+        return false;
+    const EkzUInt8* lSubType = lBytes + 14 + lNameSize;
+    const size_t lSubTypeSize = lSize - (9 + 5 + 5) - lNameSize;
+    if (lSubType[0] != 'S' || EkzIOValueCursor::Load(lSubType + 1, 4, lSwap) != lSubTypeSize ||
+        !CopyStoredText(lBytes + 14, lNameSize, pTexts.mName, RecordTexts::kRoom) ||
+        !CopyStoredText(lSubType + 5, lSubTypeSize, pTexts.mSubType, RecordTexts::kRoom))
+        return false;
+    pId = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + 1, 8, lSwap));
+    pFile.FieldSkipValues(3);
+    return true;
+}
+} // namespace
+
 void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, OwnType pOwnType, const EkzString& pType)
 {
-    const EkzInt64 lId = mContext.mFile->FieldReadLL();
-    const char* lFullName = mContext.mFile->FieldReadS();
+    EkzInt64 lId = 0;
+    RecordTexts lTexts;
+    const char* lFullName = nullptr;
+    const char* lStoredSubType = nullptr;
+    if (ReadStoredHead(*mContext.mFile, lId, lTexts))
+    {
+        lFullName = lTexts.mName;
+        lStoredSubType = lTexts.mSubType;
+    }
+    else
+    {
+        lId = mContext.mFile->FieldReadLL();
+        lFullName = mContext.mFile->FieldReadS();
+    }
     mContext.mReader.SetObjectBeingRead(lFullName);
     const char* lPrefixEnd = lFullName ? std::strstr(lFullName, "::") : nullptr;
     mRecordName = lFullName ? (lPrefixEnd ? lPrefixEnd + 2 : lFullName) : "";
-    // Records of one type mostly share their subtype: it is copied only when it changes.
-    const char* lReadSubType = mContext.mFile->FieldReadS();
-    if (!lReadSubType || std::strcmp(mRecordSubType.Buffer(), lReadSubType) != 0)
-        mRecordSubType = lReadSubType;
+    // Records of one kind mostly repeat their subtype: the text kept stays.
+    const char* lSubTypeText = lStoredSubType ? lStoredSubType : mContext.mFile->FieldReadS();
+    if (!lSubTypeText || std::strcmp(mRecordSubType.Buffer(), lSubTypeText) != 0)
+        mRecordSubType = lSubTypeText;
     const EkzString& lName = mRecordName;
     const EkzString& lSubType = mRecordSubType;
     EkzString lReferenceName;
-    // Each tag is looked at before the next text is read, which replaces it.
-    const char* lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";
-    if (std::strcmp(lDocTag, "ReferenceTo") == 0)
+    // Each tag is looked at before the next text is read, which replaces it. Most records have
+    // none.
+    const bool lTagged = mContext.mFile->FieldReadGetRemain() > 0;
+    const char* lDocTag = lTagged ? mContext.mFile->FieldReadS() : "";
+    if (lTagged && std::strcmp(lDocTag, "ReferenceTo") == 0)
     {
         lReferenceName = mContext.mFile->FieldReadS();
         lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";
     }
-    else if (std::strcmp(lDocTag, "Doc") != 0 && mContext.mFile->FieldReadGetRemain() > 0)
+    else if (lTagged && std::strcmp(lDocTag, "Doc") != 0 && mContext.mFile->FieldReadGetRemain() > 0)
     {
         lDocTag = mContext.mFile->FieldReadS();
     }
     EkzDocument* lTarget = pDocument;
-    if (std::strcmp(lDocTag, "Doc") == 0)
+    if (lTagged && std::strcmp(lDocTag, "Doc") == 0)
     {
         EkzObject* lOwner = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
         if (IsOf(lOwner, EkzDocument::ClassId))
@@ -405,9 +481,11 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, std::vector<E
             const EkzString lType = pTypeList[t];
             const OwnType lOwnType = OwnTypeOf(lType);
             const int lCount = mContext.mFile->FieldGetInstanceCount(lType.Buffer());
+            // Found once: reading the records changes no field of the level.
+            const int lField = lCount > 0 ? mContext.mFile->FieldGetIndex(lType.Buffer()) : -1;
             for (int i = 0; i < lCount && !mContext.mProgress.mAbort; ++i)
             {
-                if (!mContext.mFile->FieldReadBegin(lType.Buffer(), i))
+                if (!mContext.mFile->FieldReadBegin(lField, i))
                     continue;
                 ReadObjectRecord(pDocument, lOwnType, lType);
                 mContext.mFile->FieldReadEnd();

@@ -2,6 +2,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
@@ -28,54 +29,85 @@ const struct
                        {EkzNode::eFullShading, 'U'}};
 
 // The token of each culling type; a token not listed reads as no culling.
-const struct
+struct CullingToken
 {
     EkzNode::ECullingType mType;
     const char* mToken;
-} kCullingTokens[] = {{EkzNode::eCullingOnCCW, EkzFields::kCullingOnCCW},
+};
+const CullingToken kCullingTokens[] = {{EkzNode::eCullingOnCCW, EkzFields::kCullingOnCCW},
                       {EkzNode::eCullingOnCW, EkzFields::kCullingOnCW},
                       {EkzNode::eCullingOff, EkzFields::kCullingOff}};
 
-// Which of the fields a record seldom holds the level may hold, its few fields' names looked
-// at once: a lookup of a name the level lacks costs as much as one that finds it.
-struct SeldomFields
+// Where the level holds the fields of a node's head, and which of those a record seldom holds
+// it may hold, its few fields' names looked at once: a lookup of a name the level lacks costs as
+// much as one that finds it, and the fields found need no lookup of their own.
+struct HeadFields
 {
+    // The fields' indices, -1 for none.
+    int mVersion = -1;
+    int mShading = -1;
+    int mCulling = -1;
     bool mHidden = false;
     bool mPostTarget = false;
     bool mUpTarget = false;
 };
 
-// Whether a lookup of pName may find the field named pField: letter case aside, an ASCII first
-// byte matches only the same letter; the names are compared whole as the lookup compares them.
-bool MayFind(const char* pField, const char* pName)
+// Whether a lookup of pName finds the field named pField, whose first byte folds as pName's:
+// letter case aside, an ASCII second byte matches only the same letter; the names are compared
+// whole as the lookup compares them, the spelling of pName itself first.
+inline bool SameName(const char* pField, const char* pName)
 {
-    const unsigned char lFirst = static_cast<unsigned char>(pField[0]);
-    if (lFirst < 0x80 && (lFirst | 0x20) != (static_cast<unsigned char>(pName[0]) | 0x20))
+    const unsigned char lSecond = static_cast<unsigned char>(pField[1]);
+    if (lSecond < 0x80 && (lSecond | 0x20) != (static_cast<unsigned char>(pName[1]) | 0x20))
         return false;
-    return strcasecmp(pField, pName) == 0;
+    return std::strcmp(pField, pName) == 0 || strcasecmp(pField, pName) == 0;
 }
 
-SeldomFields FindSeldomFields(EkzIO& pFile)
+// No two fields of a level have names that differ only in case: the one a name matches is the
+// field a lookup of the name finds. Letter case aside, an ASCII first byte matches only the same
+// letter; any other may match every name.
+HeadFields FindHeadFields(EkzIO& pFile)
 {
-    SeldomFields lFound;
+    HeadFields lFound;
     const int lCount = pFile.FieldGetCount();
     for (int i = 0; i < lCount; ++i)
     {
         const char* lName = pFile.FieldGetName(i);
         if (!lName)
             continue;
-        lFound.mHidden = lFound.mHidden || MayFind(lName, EkzFields::kHidden);
-        lFound.mPostTarget = lFound.mPostTarget || MayFind(lName, EkzFields::kPostTargetRotation);
-        lFound.mUpTarget = lFound.mUpTarget || MayFind(lName, EkzFields::kUpTargetRotation);
+        const unsigned char lFirst = static_cast<unsigned char>(lName[0]);
+        const unsigned char lFolded = lFirst < 0x80 ? (lFirst | 0x20) : 0;
+        if ((lFolded == 'v' || !lFolded) && lFound.mVersion < 0 && SameName(lName, EkzFields::kVersion))
+            lFound.mVersion = i;
+        else if ((lFolded == 's' || !lFolded) && lFound.mShading < 0 && SameName(lName, EkzFields::kShading))
+            lFound.mShading = i;
+        else if ((lFolded == 'c' || !lFolded) && lFound.mCulling < 0 && SameName(lName, EkzFields::kCulling))
+            lFound.mCulling = i;
+        else if ((lFolded == 'h' || !lFolded) && SameName(lName, EkzFields::kHidden))
+            lFound.mHidden = true;
+        else if ((lFolded == 'p' || !lFolded) && SameName(lName, EkzFields::kPostTargetRotation))
+            lFound.mPostTarget = true;
+        else if ((lFolded == 'u' || !lFolded) && SameName(lName, EkzFields::kUpTargetRotation))
+            lFound.mUpTarget = true;
     }
     return lFound;
 }
 
-void ReadShading(EkzIO& pFile, EkzNode& pNode, const SeldomFields& pSeldom)
+// A named read of the field at pField: pDefault when the level has none or no occurrence is left.
+template <typename T> T ReadAt(EkzIO& pFile, int pField, T (EkzIO::*pRead)(), T pDefault)
 {
-    if (pSeldom.mHidden && pFile.FieldGetInstanceCount(EkzFields::kHidden) > 0)
+    if (!pFile.FieldReadBeginNext(pField))
+        return pDefault;
+    const T lValue = (pFile.*pRead)();
+    pFile.FieldReadEnd();
+    return lValue;
+}
+
+void ReadShading(EkzIO& pFile, EkzNode& pNode, const HeadFields& pFields)
+{
+    if (pFields.mHidden && pFile.FieldGetInstanceCount(EkzFields::kHidden) > 0)
         pFile.FieldReadB(EkzFields::kHidden, false);
-    const char lLetter = pFile.FieldReadCH(EkzFields::kShading, 0);
+    const char lLetter = ReadAt<char>(pFile, pFields.mShading, &EkzIO::FieldReadCH, 0);
     EkzNode::EShadingMode lMode = EkzNode::eHardShading;
     for (const auto& lEntry : kShadingLetters)
     {
@@ -101,9 +133,39 @@ void WriteShading(EkzIO& pFile, EkzNode& pNode)
     }
 }
 
-void ReadCulling(EkzIO& pFile, EkzNode& pNode)
+// The entry of the token a culling value is stored as, recognised in its stored bytes: a binary
+// text of exactly a token's bytes reads as that token. Null for any other value.
+const CullingToken* StoredCullingToken(const EkzIO& pFile)
 {
-    const char* lCulling = pFile.FieldReadC(EkzFields::kCulling, "");
+    const EkzUInt8* lBytes = nullptr;
+    size_t lSize = 0;
+    bool lSwap = false;
+    if (!pFile.FieldPeekValueBytes(1, lBytes, lSize, lSwap) || lSize < 5 || lBytes[0] != 'S' ||
+        EkzIOValueCursor::Load(lBytes + 1, 4, lSwap) != lSize - 5)
+        return nullptr;
+    for (const auto& lEntry : kCullingTokens)
+    {
+        if (std::strlen(lEntry.mToken) == lSize - 5 && std::memcmp(lBytes + 5, lEntry.mToken, lSize - 5) == 0)
+            return &lEntry;
+    }
+    return nullptr;
+}
+
+void ReadCulling(EkzIO& pFile, EkzNode& pNode, const HeadFields& pFields)
+{
+    const char* lCulling = "";
+    if (pFile.FieldReadBeginNext(pFields.mCulling))
+    {
+        if (const auto* lEntry = StoredCullingToken(pFile))
+        {
+            pFile.FieldSkipValues(1);
+            pFile.FieldReadEnd();
+            pNode.mCullingType = lEntry->mType;
+            return;
+        }
+        lCulling = pFile.FieldReadC();
+        pFile.FieldReadEnd();
+    }
     pNode.mCullingType = EkzNode::eCullingOff;
     for (const auto& lEntry : kCullingTokens)
     {
@@ -147,7 +209,7 @@ bool SameBits(const EkzVector4& pLeft, const EkzVector4& pRight)
 }
 
 // Read only: the writer keeps the target rotations in the property block.
-void ReadTarget(EkzReadContext& pContext, EkzNode& pNode, const SeldomFields& pSeldom)
+void ReadTarget(EkzReadContext& pContext, EkzNode& pNode, const HeadFields& pSeldom)
 {
     double lPost[3] = {0.0, 0.0, 0.0};
     double lUp[3] = {0.0, 0.0, 0.0};
@@ -168,12 +230,12 @@ void ReadTarget(EkzReadContext& pContext, EkzNode& pNode, const SeldomFields& pS
 void EkzNodeRecord::ReadHead(EkzReadContext& pContext, EkzNode& pNode)
 {
     EkzIO& lFile = pContext.File();
-    if (lFile.FieldReadI(EkzFields::kVersion, 100) < kNodeVersion)
+    const HeadFields lFields = FindHeadFields(lFile);
+    if (ReadAt<int>(lFile, lFields.mVersion, &EkzIO::FieldReadI, 100) < kNodeVersion)
         pNode.mReadFromFile = true;
-    const SeldomFields lSeldom = FindSeldomFields(lFile);
-    ReadShading(lFile, pNode, lSeldom);
-    ReadCulling(lFile, pNode);
-    ReadTarget(pContext, pNode, lSeldom);
+    ReadShading(lFile, pNode, lFields);
+    ReadCulling(lFile, pNode, lFields);
+    ReadTarget(pContext, pNode, lFields);
 }
 
 bool EkzNodeRecord::Read(EkzReadContext& pContext, EkzNode& pNode)

@@ -31,6 +31,7 @@
 #include "ekzsdk/scene/geometry/ekzopticalreference.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
+#include <cstring>
 #include <optional>
 
 namespace
@@ -109,9 +110,11 @@ const KindRow kKindRows[] = {
 
 const KindRow* FindSubType(const EkzString& pSubType)
 {
+    // Texts of another first byte differ: most rows are passed over without a comparison.
+    const char* lSubType = pSubType.Buffer();
     for (const KindRow& lRow : kKindRows)
     {
-        if (lRow.mSubType && pSubType == lRow.mSubType)
+        if (lRow.mSubType && lRow.mSubType[0] == lSubType[0] && std::strcmp(lSubType, lRow.mSubType) == 0)
             return &lRow;
     }
     return nullptr;
@@ -197,19 +200,25 @@ EkzObject* EkzNodeAttributeRecord::Read(EkzReadContext& pContext, const EkzStrin
     // The template first, so that what the kind's fields set wins over it; one property index
     // serves the template, the fields and the record. A record without a property block, most
     // nulls, makes none: the template opens its own when it has something to merge.
+    // The kinds' fields are read at the record's level and leave it as they found it: a level
+    // without a block has none after them either.
     bool lKept = true;
     {
         std::optional<EkzPropertyBatch> lBatch;
-        if (pContext.mFile && (pContext.mFile->FieldGetInstanceCount(EkzFields::kProperties70) > 0 ||
-                               pContext.mFile->FieldGetInstanceCount("Properties60") > 0))
+        const bool lBlock =
+            !pContext.mFile || pContext.mFile->FieldGetInstanceCount(EkzFields::kProperties70) > 0 ||
+            pContext.mFile->FieldGetInstanceCount("Properties60") > 0;
+        if (pContext.mFile && lBlock)
             lBatch.emplace(lObject->RootProperty);
         pContext.mTemplates.MergeWithTemplate(lObject);
         if (lRow && lRow->mClass == &EkzMarker::ClassId)
             static_cast<EkzMarker*>(lObject)->SetType(static_cast<EkzMarker::EType>(lRow->mKind));
         if (lRow && lRow->mRead)
             lKept = lRow->mRead(pContext, *lObject);
-        if (lKept)
+        if (lKept && lBlock)
             pContext.ReadPropertiesAndFlags(*lObject);
+        else if (lKept)
+            pContext.StepProgressWithoutProperties(*lObject);
     }
     if (!lKept)
     {

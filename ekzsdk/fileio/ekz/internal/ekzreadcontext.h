@@ -179,6 +179,9 @@ public:
     // The ids of the properties the records name go into pValuesRead, when given, except from a
     // version-6 block.
     bool ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>* pValuesRead = nullptr);
+    // What ReadPropertiesAndFlags does at a level that holds no property block of either form:
+    // the progress step alone.
+    void StepProgressWithoutProperties(EkzObject& pObject);
     // The class's template, then the record's own properties. Asked for, the ids of the
     // properties either gives a value go into pValuesSet (cleared first); false when they could
     // not all be kept.

@@ -1325,3 +1325,51 @@ TEST_F(EkzReaderEkz7Test, TheScenesObjectViewsListWhatItsLinksHoldDuringAndAfter
         EXPECT_EQ(1, mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzGlobalSettings::ClassId)));
     }
 }
+
+TEST_F(EkzReaderEkz7Test, EveryNodeAttributeTakesOneProgressStepNamedAfterItWhateverBlockItHolds)
+{
+    const std::string lPath = Path("attribute-steps.ekz");
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"NodeAttribute", 3, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "NodeAttribute", 1, "NodeAttribute::Bare", "Null");
+                        Object(pOut, "NodeAttribute", 2, "NodeAttribute::Full", "Null",
+                               [](EkzIO& pIn) { Properties(pIn, [](EkzIO& pP) { PDouble(pP, "Size", 3.0); }); });
+                        Object(pOut, "NodeAttribute", 3, "NodeAttribute::Older", "Null",
+                               [](EkzIO& pIn) { Block(pIn, "Properties60", [](EkzIO&) {}); });
+                    });
+          });
+    struct Steps
+    {
+        std::vector<std::string> mTexts;
+        static bool Record(void* pArgs, float, const char* pStatus)
+        {
+            static_cast<Steps*>(pArgs)->mTexts.push_back(pStatus ? pStatus : "");
+            return true;
+        }
+    } lSteps;
+    EkzStatus lStatus;
+    EkzReaderEkz7 lReader(*mManager, *mImporter, 0, lStatus);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+    EkzProgress lProgress;
+    lProgress.SetTotal(1000.0f);
+    lProgress.SetThreshold(0.0f);
+    lProgress.SetProgressCallback(&Steps::Record, &lSteps);
+    lReader.SetProgressHandler(&lProgress);
+    ASSERT_TRUE(lReader.Read(mScene)) << lStatus.GetErrorString();
+    std::vector<std::string> lNamed;
+    for (const std::string& lText : lSteps.mTexts)
+        if (lText == "Bare" || lText == "Full" || lText == "Older")
+            lNamed.push_back(lText);
+    EXPECT_EQ(lNamed, (std::vector<std::string>{"Bare", "Full", "Older"}));
+    EkzObject* lFull = Find("Full");
+    ASSERT_NE(lFull, nullptr);
+    double lSize = 0.0;
+    ASSERT_TRUE(lFull->RootProperty.Find("Size").Get(&lSize, eEkzDouble));
+    EXPECT_EQ(lSize, 3.0);
+}

@@ -208,3 +208,354 @@ TEST(EkzReaderEkz7ByteOrderTest, LinkRecordsOfAByteSwappedFileNameTheirObjects)
             }
         }
 }
+
+namespace
+{
+// A node record with what pInner writes in its block, no field of its own added.
+void Model(EkzIO& pOut, long long pId, const char* pName, const Body& pInner)
+{
+    pOut.FieldWriteBegin("Model");
+    pOut.FieldWriteLL(pId);
+    pOut.FieldWriteS(pName);
+    pOut.FieldWriteS("Null");
+    pOut.FieldWriteBlockBegin();
+    pInner(pOut);
+    pOut.FieldWriteBlockEnd();
+    pOut.FieldWriteEnd();
+}
+
+void Translation(EkzIO& pOut, const Body& pValues)
+{
+    P(pOut, "Lcl Translation", "Lcl Translation", "", "A", pValues);
+}
+
+// What a node read back holds of its record.
+struct NodeRead
+{
+    std::string mName;
+    int mShading;
+    int mCulling;
+    bool mOldRecord;
+    double mTranslation[3];
+};
+
+// Reads pFile into a new scene: its node records, in the order of the scene's root.
+bool ReadNodes(const std::string& pFile, std::vector<NodeRead>& pNodes)
+{
+    struct Session
+    {
+        EkzManager* mManager = EkzManager::Create();
+        ~Session() { mManager->Destroy(); }
+    } lSession;
+    EkzManager* lManager = lSession.mManager;
+    EkzImporter* lImporter = EkzImporter::Create(lManager, "");
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzStatus lStatus;
+    {
+        EkzReaderEkz7 lReader(*lManager, *lImporter, 0, lStatus);
+        if (!lReader.FileOpen(pFile.c_str()))
+            return false;
+        lReader.GetReadOptions(true);
+        const bool lRead = lReader.Read(lScene);
+        lReader.FileClose();
+        if (!lRead)
+            return false;
+    }
+    EkzNode* lRoot = lScene->GetRootNode();
+    for (int i = 0; i < lRoot->GetChildCount(); ++i)
+    {
+        EkzNode* lNode = lRoot->GetChild(i);
+        const EkzDouble3 lTranslation = lNode->LclTranslation.Get();
+        pNodes.push_back({lNode->GetName(), static_cast<int>(lNode->GetShadingMode()),
+                          static_cast<int>(lNode->mCullingType), lNode->mReadFromFile,
+                          {lTranslation[0], lTranslation[1], lTranslation[2]}});
+    }
+    return true;
+}
+} // namespace
+
+// The heads of object records, the fields of a node's head and a property record's numbers may
+// be taken from their stored bytes: in either byte order they read as an ASCII file of the same
+// records reads, and as each case expects.
+TEST(EkzReaderEkz7ByteOrderTest, RecordHeadsAndValuesReadAlikeInEveryForm)
+{
+    const std::string kLongName(300, 'n');
+    const std::string kLongFullName = "Model::" + kLongName;
+    struct Case
+    {
+        const char* mName;
+        Body mRecord;
+        NodeRead mExpected;
+    };
+    const auto Head = [](const char* pVersionField, int pVersion, const char* pShadingField, char pShading,
+                         const char* pCullingField, const char* pCulling)
+    {
+        return [=](EkzIO& pOut)
+        {
+            pOut.FieldWriteI(pVersionField, pVersion);
+            pOut.FieldWriteCH(pShadingField, pShading);
+            pOut.FieldWriteC(pCullingField, pCulling);
+        };
+    };
+    const Body kUsual = Head("Version", 232, "Shading", 'Y', "Culling", "CullingOff");
+    const int kY = EkzNode::eLightShading;
+    const int kOff = EkzNode::eCullingOff;
+    const Case lCases[] = {
+        {"the usual record", [&](EkzIO& pOut) { Model(pOut, 11, "Model::A", kUsual); },
+         {"A", kY, kOff, false, {0, 0, 0}}},
+        {"a name without prefix", [&](EkzIO& pOut) { Model(pOut, 11, "Plain", kUsual); },
+         {"Plain", kY, kOff, false, {0, 0, 0}}},
+        {"a name holding the separator", [&](EkzIO& pOut) { Model(pOut, 11, "Model::a::b", kUsual); },
+         {"a::b", kY, kOff, false, {0, 0, 0}}},
+        {"a name longer than a head keeps",
+         [&](EkzIO& pOut) { Model(pOut, 11, kLongFullName.c_str(), kUsual); },
+         {kLongName, kY, kOff, false, {0, 0, 0}}},
+        {"a 32-bit id",
+         [&](EkzIO& pOut)
+         {
+             pOut.FieldWriteBegin("Model");
+             pOut.FieldWriteI(11);
+             pOut.FieldWriteS("Model::A");
+             pOut.FieldWriteS("Null");
+             pOut.FieldWriteBlockBegin();
+             kUsual(pOut);
+             pOut.FieldWriteBlockEnd();
+             pOut.FieldWriteEnd();
+         },
+         {"A", kY, kOff, false, {0, 0, 0}}},
+        {"culling clockwise, wire frame",
+         [&](EkzIO& pOut) { Model(pOut, 11, "Model::A", Head("Version", 232, "Shading", 'W', "Culling", "CullingOnCW")); },
+         {"A", EkzNode::eWireFrame, EkzNode::eCullingOnCW, false, {0, 0, 0}}},
+        {"culling counter-clockwise",
+         [&](EkzIO& pOut) { Model(pOut, 11, "Model::A", Head("Version", 232, "Shading", 'Y', "Culling", "CullingOnCCW")); },
+         {"A", kY, EkzNode::eCullingOnCCW, false, {0, 0, 0}}},
+        {"a culling token in other letter case or longer",
+         [&](EkzIO& pOut)
+         {
+             Model(pOut, 11, "Model::A", Head("Version", 232, "Shading", 'Y', "Culling", "cullingoncw"));
+             Model(pOut, 12, "Model::B", Head("Version", 232, "Shading", 'Y', "Culling", "CullingOnCWX"));
+         },
+         {"A", kY, kOff, false, {0, 0, 0}}},
+        {"head fields spelled in other letter case",
+         [&](EkzIO& pOut) { Model(pOut, 11, "Model::A", Head("VERSION", 100, "shading", 'F', "CULLING", "CullingOnCW")); },
+         {"A", EkzNode::eFlatShading, EkzNode::eCullingOnCW, true, {0, 0, 0}}},
+        {"a record without head fields", [&](EkzIO& pOut) { Model(pOut, 11, "Model::A", Body([](EkzIO&) {})); },
+         {"A", EkzNode::eHardShading, kOff, true, {0, 0, 0}}},
+        {"three doubles",
+         [&](EkzIO& pOut)
+         {
+             Model(pOut, 11, "Model::A",
+                   [&](EkzIO& pIn)
+                   {
+                       kUsual(pIn);
+                       Properties(pIn, [](EkzIO& pP) {
+                           Translation(pP, [](EkzIO& pV) { pV.FieldWriteD(1.5); pV.FieldWriteD(-2.25); pV.FieldWriteD(4096.0); });
+                       });
+                   });
+         },
+         {"A", kY, kOff, false, {1.5, -2.25, 4096.0}}},
+        {"floats among doubles",
+         [&](EkzIO& pOut)
+         {
+             Model(pOut, 11, "Model::A",
+                   [&](EkzIO& pIn)
+                   {
+                       kUsual(pIn);
+                       Properties(pIn, [](EkzIO& pP) {
+                           Translation(pP, [](EkzIO& pV) { pV.FieldWriteF(1.5f); pV.FieldWriteD(2.0); pV.FieldWriteF(-0.5f); });
+                       });
+                   });
+         },
+         {"A", kY, kOff, false, {1.5, 2.0, -0.5}}},
+        {"too few values",
+         [&](EkzIO& pOut)
+         {
+             Model(pOut, 11, "Model::A",
+                   [&](EkzIO& pIn)
+                   {
+                       kUsual(pIn);
+                       Properties(pIn, [](EkzIO& pP) {
+                           Translation(pP, [](EkzIO& pV) { pV.FieldWriteD(1.5); pV.FieldWriteD(-2.25); });
+                       });
+                   });
+         },
+         {"A", kY, kOff, false, {1.5, -2.25, 0.0}}},
+        {"more values than the type holds, a value too small to keep",
+         [&](EkzIO& pOut)
+         {
+             Model(pOut, 11, "Model::A",
+                   [&](EkzIO& pIn)
+                   {
+                       kUsual(pIn);
+                       Properties(pIn, [](EkzIO& pP) {
+                           Translation(pP, [](EkzIO& pV)
+                                       { pV.FieldWriteD(1e-310); pV.FieldWriteD(8.0); pV.FieldWriteD(-8.0); pV.FieldWriteD(9.0); });
+                       });
+                   });
+         },
+         {"A", kY, kOff, false, {0.0, 8.0, -8.0}}},
+        {"the same property twice, an unknown type between",
+         [&](EkzIO& pOut)
+         {
+             Model(pOut, 11, "Model::A",
+                   [&](EkzIO& pIn)
+                   {
+                       kUsual(pIn);
+                       Properties(pIn, [](EkzIO& pP) {
+                           Translation(pP, [](EkzIO& pV) { pV.FieldWriteD(1.0); pV.FieldWriteD(2.0); pV.FieldWriteD(3.0); });
+                           P(pP, "Lcl Translation", "NoSuchType", "", "A", [](EkzIO& pV) { pV.FieldWriteD(7.0); });
+                           Translation(pP, [](EkzIO& pV) { pV.FieldWriteD(4.0); pV.FieldWriteD(5.0); pV.FieldWriteD(6.0); });
+                       });
+                   });
+         },
+         {"A", kY, kOff, false, {4.0, 5.0, 6.0}}},
+    };
+    TempFolder lFolder;
+    for (const int lVersion : {7400, 7700})
+        for (const Case& lCase : lCases)
+        {
+            SCOPED_TRACE(std::string(lCase.mName) + " " + std::to_string(lVersion));
+            const std::string lName = "heads-" + std::to_string(lVersion) + "-" + std::to_string(&lCase - lCases);
+            const std::string lPath = lFolder.File((lName + ".ekz").c_str());
+            const std::string lSwapped = lFolder.File((lName + "-swapped.ekz").c_str());
+            const std::string lText = lFolder.File((lName + "-text.ekz").c_str());
+            const Body lBody = [&](EkzIO& pIO)
+            {
+                Documents(pIO);
+                Definitions(pIO, {{"Model", 2, Body()}});
+                Block(pIO, "Objects", lCase.mRecord);
+                Block(pIO, "Connections", [](EkzIO& pOut) { OO(pOut, 11, 0); OO(pOut, 12, 0); });
+            };
+            Write(lPath, lBody, lVersion);
+            Write(lText, lBody, lVersion, false);
+            ASSERT_TRUE(WriteByteSwapped(lPath, lSwapped, lVersion >= 7500));
+            for (const std::string& lFile : {lPath, lSwapped, lText})
+            {
+                SCOPED_TRACE(lFile == lPath ? "usual order" : lFile == lSwapped ? "swapped" : "text");
+                std::vector<NodeRead> lNodes;
+                ASSERT_TRUE(ReadNodes(lFile, lNodes));
+                ASSERT_FALSE(lNodes.empty());
+                const NodeRead& lNode = lNodes[0];
+                const NodeRead& lExpected = lCase.mExpected;
+                EXPECT_EQ(lNode.mName, lExpected.mName);
+                EXPECT_EQ(lNode.mShading, lExpected.mShading);
+                EXPECT_EQ(lNode.mCulling, lExpected.mCulling);
+                EXPECT_EQ(lNode.mOldRecord, lExpected.mOldRecord);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(lNode.mTranslation[i], lExpected.mTranslation[i]) << i;
+                // Every node after the first has the culling a token not listed gives.
+                for (size_t n = 1; n < lNodes.size(); ++n)
+                    EXPECT_EQ(lNodes[n].mCulling, kOff) << n;
+            }
+        }
+}
+
+// Records of nodes of one class repeat their heads node after node, and a reader may find the
+// property a head named on the last node by its place: each node still gets its own values and
+// letters, also where a record comes twice or a head differs only in its letters.
+TEST(EkzReaderEkz7ByteOrderTest, RepeatedPropertyHeadsGiveEachNodeItsOwnValuesAndLetters)
+{
+    struct NodeCase
+    {
+        const char* mName;
+        // The letters of each "Lcl Translation" record, with its first value; the others are 0.
+        std::vector<std::pair<const char*, double>> mRecords;
+        double mExpectedX;
+        bool mExpectedAnimated;
+    };
+    const NodeCase kNodes[] = {
+        {"Model::A", {{"A", 1.0}}, 1.0, false},
+        {"Model::B", {{"A", 2.0}}, 2.0, false},
+        {"Model::C", {{"A+", 3.0}}, 3.0, true},
+        {"Model::D", {{"A", 4.0}}, 4.0, false},
+        {"Model::E", {{"A+", 5.0}, {"A", 6.0}}, 6.0, false},
+        {"Model::F", {{"A", 7.0}, {"A+", 8.0}}, 8.0, true},
+        {"Model::G", {}, 0.0, false},
+        {"Model::H", {{"A", 9.0}, {"A", 10.0}}, 10.0, false},
+    };
+    const int kCount = static_cast<int>(sizeof(kNodes) / sizeof(kNodes[0]));
+    const Body lBody = [&](EkzIO& pIO)
+    {
+        Documents(pIO);
+        Definitions(pIO, {{"Model", kCount, Body()}});
+        Block(pIO, "Objects",
+              [&](EkzIO& pOut)
+              {
+                  for (int n = 0; n < kCount; ++n)
+                      Model(pOut, 11 + n, kNodes[n].mName,
+                            [&](EkzIO& pIn)
+                            {
+                                pIn.FieldWriteI("Version", 232);
+                                Properties(pIn,
+                                           [&](EkzIO& pP)
+                                           {
+                                               PInt(pP, "DefaultAttributeIndex", n);
+                                               for (const auto& lRecord : kNodes[n].mRecords)
+                                                   P(pP, "Lcl Translation", "Lcl Translation", "", lRecord.first,
+                                                     [&](EkzIO& pV)
+                                                     {
+                                                         pV.FieldWriteD(lRecord.second);
+                                                         pV.FieldWriteD(0.0);
+                                                         pV.FieldWriteD(0.0);
+                                                     });
+                                           });
+                            });
+              });
+        Block(pIO, "Connections",
+              [&](EkzIO& pOut)
+              {
+                  for (int n = 0; n < kCount; ++n)
+                      OO(pOut, 11 + n, 0);
+              });
+    };
+    TempFolder lFolder;
+    const std::string lPath = lFolder.File("repeated.ekz");
+    const std::string lText = lFolder.File("repeated-text.ekz");
+    Write(lPath, lBody);
+    Write(lText, lBody, 7700, false);
+    // Whether each node's letters are its own or its class's, as the text file gives them.
+    std::vector<std::vector<int>> lInheritTypes;
+    for (const std::string& lFile : {lPath, lText})
+    {
+        SCOPED_TRACE(lFile == lPath ? "binary" : "text");
+        struct Session
+        {
+            EkzManager* mManager = EkzManager::Create();
+            ~Session() { mManager->Destroy(); }
+        } lSession;
+        EkzManager* lManager = lSession.mManager;
+        EkzImporter* lImporter = EkzImporter::Create(lManager, "");
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        EkzStatus lStatus;
+        {
+            EkzReaderEkz7 lReader(*lManager, *lImporter, 0, lStatus);
+            ASSERT_TRUE(lReader.FileOpen(lFile.c_str())) << lStatus.GetErrorString();
+            lReader.GetReadOptions(true);
+            ASSERT_TRUE(lReader.Read(lScene)) << lStatus.GetErrorString();
+            lReader.FileClose();
+        }
+        for (int n = 0; n < kCount; ++n)
+        {
+            const NodeCase& lCase = kNodes[n];
+            SCOPED_TRACE(lCase.mName);
+            EkzObject* lObject = lScene->RootProperty.FindSrcObject(lCase.mName + 7);
+            ASSERT_TRUE(lObject && lObject->Is<EkzNode>());
+            EkzNode* lNode = static_cast<EkzNode*>(lObject);
+            EXPECT_EQ(lNode->LclTranslation.Get()[0], lCase.mExpectedX);
+            EXPECT_EQ(lNode->LclTranslation.GetFlag(EkzPropertyFlags::eAnimated), lCase.mExpectedAnimated);
+            EXPECT_TRUE(lNode->LclTranslation.GetFlag(EkzPropertyFlags::eAnimatable));
+            int lIndex = -1;
+            ASSERT_TRUE(lNode->RootProperty.Find("DefaultAttributeIndex").Get(&lIndex, eEkzInt));
+            EXPECT_EQ(lIndex, n);
+        }
+        lInheritTypes.emplace_back();
+        for (int n = 0; n < kCount; ++n)
+        {
+            EkzNode* lNode = static_cast<EkzNode*>(lScene->RootProperty.FindSrcObject(kNodes[n].mName + 7));
+            for (const EkzPropertyFlags::EFlags lFlag : {EkzPropertyFlags::eAnimatable, EkzPropertyFlags::eAnimated})
+                lInheritTypes.back().push_back(static_cast<int>(lNode->LclTranslation.GetFlagInheritType(lFlag)));
+        }
+    }
+    ASSERT_EQ(lInheritTypes.size(), 2u);
+    EXPECT_EQ(lInheritTypes[0], lInheritTypes[1]);
+}

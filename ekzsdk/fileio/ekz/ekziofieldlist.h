@@ -53,8 +53,17 @@ public:
     // pSpares is null (the list then frees them all).
     void ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares);
     // Resets the instances where they are, for a level of the same records to fill them again one
-    // by one (FillNext): none counts as filled.
-    void ResetInstances();
+    // by one (FillNext): none counts as filled. In line: it runs for every field of every block.
+    void ResetInstances()
+    {
+        // Every instance of a field is one of the list's, never null.
+        EkzIOFieldInstance* const* lInstances = mInstances.GetArray();
+        const int lCount = mInstances.GetCount();
+        for (int i = 0; i < lCount; ++i)
+            lInstances[i]->Reset();
+        mCurrent = -1;
+        mReadCurrent = 0;
+    }
     // The next instance ResetInstances kept, made current; null once every one is filled.
     EkzIOFieldInstance* FillNext()
     {

@@ -759,9 +759,10 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     // Each record's tables sized once, the count known: every header lies in the short span,
     // and each name takes at most 256 bytes of the pool. An empty level keeps their room.
     const int lNamesBase = mNames.GetCount();
-    if (lCount > 0 && (!mRecords.ResizeUninitialized(lCount, true) || !mRecordValues.ResizeUninitialized(lCount, true) ||
-                       !mRecordStarts.ResizeUninitialized(lCount, true) ||
-                       !mNames.Reserve(lNamesBase + static_cast<int>(lNameRoom))))
+    if (lCount > 0 &&
+        (!mRecords.ResizeUninitialized(lCount, true) || !mRecordValues.ResizeUninitialized(lCount, true) ||
+         !mRecordStarts.ResizeUninitialized(lCount, true) ||
+         !mNames.Reserve(lNamesBase + static_cast<int>(lNameRoom))))
         return false;
     EkzIORecordHeader* const lRecords = mRecords.GetArray();
     EkzUInt8** const lRecordValues = mRecordValues.GetArray();

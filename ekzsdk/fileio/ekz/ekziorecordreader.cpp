@@ -751,13 +751,17 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
         // only goes forward, which also keeps the difference from overflowing.
         if (lNext <= lPosition || lNext - lPosition < lHeaderSize || (pFileSize > 0 && lNext >= pFileSize))
             return false;
-        lNameRoom += lHeaderAt[3 * mWidth] + 1;
+        // A name is kept only once it lies inside its record: the room asked for all of them stays
+        // below the span's size, whatever the lengths say.
+        const EkzInt64 lNameLength = lHeaderAt[3 * mWidth];
+        const EkzInt64 lNameFits = lNext - lPosition - lHeaderSize;
+        lNameRoom += (lNameLength < lNameFits ? lNameLength : lNameFits) + 1;
         lPosition = lNext;
         ++lCount;
     }
     const EkzInt64 lNullPosition = lPosition;
-    // Each record's tables sized once, the count known: every header lies in the short span,
-    // and each name takes at most 256 bytes of the pool. An empty level keeps their room.
+    // Each record's tables sized once, the count known: every header lies in the short span.
+    // An empty level keeps their room.
     const int lNamesBase = mNames.GetCount();
     if (lCount > 0 &&
         (!mRecords.ResizeUninitialized(lCount, true) || !mRecordValues.ResizeUninitialized(lCount, true) ||

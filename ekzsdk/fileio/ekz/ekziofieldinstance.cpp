@@ -61,7 +61,7 @@ const char gsEmptyText[1] = {'\0'};
 EkzIOFieldInstance::FieldInfo::FieldInfo()
     : mASCIITexts(nullptr), mValueBytes(nullptr), mValueCount(0), mInlineOffsets(), mOffsets(nullptr),
       mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mExtensionEnd(0),
-      mScratch(nullptr), mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
+      mScratch(mInlineScratch), mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
 {
 }
 
@@ -100,7 +100,7 @@ void EkzIOFieldInstance::FieldInfo::ReleaseAndReset()
     }
 }
 
-void* EkzIOFieldInstance::FieldInfo::AllocateTempBuffer(size_t pSize)
+void* EkzIOFieldInstance::FieldInfo::AllocateAnyTempBuffer(size_t pSize)
 {
     if (pSize == 0)
         return nullptr;
@@ -151,10 +151,17 @@ bool EkzIOFieldInstance::FieldInfo::PlainBits(int pIndex, char pType, int pWidth
 
 bool EkzIOFieldInstance::FieldInfo::PlainText(int pIndex, bool pByteSwap, const char*& pText, size_t& pSize) const
 {
-    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
+    // GetPayloadOffset and GetPayloadSize with the index checked once.
+    if (!mValueBytes || pIndex < 0 || pIndex >= mValueCount)
+        return false;
+    const EkzInt64 lOffset = pIndex == 0 ? 1 : (mOffsets ? mOffsets[pIndex] : mInlineOffsets[pIndex]);
     if (lOffset < 1 || static_cast<char>(mValueBytes[lOffset - 1]) != EkzIOInternalImpl::kTypeString)
         return false;
-    const EkzInt64 lSize = GetPayloadSize(pIndex);
+    // A value ends at the next value's type byte.
+    const EkzInt64 lEnd = pIndex + 1 < mValueCount
+                              ? (mOffsets ? mOffsets[pIndex + 1] : mInlineOffsets[pIndex + 1]) - 1
+                              : mValuesEnd;
+    const EkzInt64 lSize = lEnd - lOffset;
     if (lSize < 4)
         return false;
     const EkzUInt64 lLength = EkzIOValueCursor::Load(mValueBytes + lOffset, 4, pByteSwap);

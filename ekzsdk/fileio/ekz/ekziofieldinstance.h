@@ -38,7 +38,15 @@ public:
 
         // The scratch buffer of pSize bytes (none for 0), replacing what it held. A block big
         // enough is kept from one conversion to the next.
-        void* AllocateTempBuffer(size_t pSize);
+        void* AllocateTempBuffer(size_t pSize)
+        {
+            // Mostly a short text into the instance's own bytes, which it already uses.
+            if (pSize != 0 && pSize <= sizeof(mInlineScratch) && mScratch == mInlineScratch)
+                return mInlineScratch;
+            return AllocateAnyTempBuffer(pSize);
+        }
+        // AllocateTempBuffer for any size and any earlier scratch.
+        void* AllocateAnyTempBuffer(size_t pSize);
         // Back to the state of a new instance, keeping the scratch block for the next use.
         void Reset()
         {
@@ -115,6 +123,8 @@ public:
         EkzInt64 mExtensionPosition;
         // Binary: the end of the record that owns the nested block; 0 when not known.
         EkzInt64 mExtensionEnd;
+        // The scratch block: the inline bytes below from the start, so that a new instance's short
+        // conversions take no detour.
         void* mScratch;
         size_t mScratchCapacity;
         // The scratch buffer of short conversions, most texts of a file: no block of its own.

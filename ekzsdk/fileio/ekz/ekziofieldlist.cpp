@@ -88,17 +88,6 @@ void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares)
     mReadCurrent = 0;
 }
 
-void EkzIOField::ResetInstances()
-{
-    // Every instance of a field is one of the list's, never null.
-    EkzIOFieldInstance* const* lInstances = mInstances.GetArray();
-    const int lCount = mInstances.GetCount();
-    for (int i = 0; i < lCount; ++i)
-        lInstances[i]->Reset();
-    mCurrent = -1;
-    mReadCurrent = 0;
-}
-
 // ---------------------------------------------------------------------------------------
 // EkzIOFieldList
 
@@ -141,7 +130,9 @@ void EkzIOFieldList::ClearFields()
     {
         // The older shape goes; this level's takes its slot and becomes the newer one.
         mNewerShape = 1 - mNewerShape;
-        ReleaseShape(mShapes[mNewerShape]);
+        // Mostly the slot of a shape taken back, emptied then.
+        if (!mShapes[mNewerShape].mFields.empty())
+            ReleaseShape(mShapes[mNewerShape]);
     }
     for (EkzIOField* lField : mFields)
     {

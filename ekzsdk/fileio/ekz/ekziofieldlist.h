@@ -53,8 +53,17 @@ public:
     // pSpares is null (the list then frees them all).
     void ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares);
     // Resets the instances where they are, for a level of the same records to fill them again one
-    // by one (FillNext): none counts as filled.
-    void ResetInstances();
+    // by one (FillNext): none counts as filled. In line: it runs for every field of every block.
+    void ResetInstances()
+    {
+        // Every instance of a field is one of the list's, never null.
+        EkzIOFieldInstance* const* lInstances = mInstances.GetArray();
+        const int lCount = mInstances.GetCount();
+        for (int i = 0; i < lCount; ++i)
+            lInstances[i]->Reset();
+        mCurrent = -1;
+        mReadCurrent = 0;
+    }
     // The next instance ResetInstances kept, made current; null once every one is filled.
     EkzIOFieldInstance* FillNext()
     {
@@ -173,10 +182,17 @@ public:
     static EkzInt64 PeakFieldName(const char* pText, size_t pLength, size_t pIndex);
 
 private:
-    // The exact comparison, most names differing in their first byte.
+    // The exact comparison, most names differing in their first byte; a name of one letter, as
+    // the property records' "P", is settled without a call.
     static bool SameSpelling(const char* pLeft, const char* pRight)
     {
-        return pLeft[0] == pRight[0] && std::strcmp(pLeft, pRight) == 0;
+        if (pLeft[0] != pRight[0])
+            return false;
+        if (pLeft[0] == '\0')
+            return true;
+        if (pLeft[1] != pRight[1])
+            return false;
+        return pLeft[1] == '\0' || std::strcmp(pLeft + 2, pRight + 2) == 0;
     }
     // FindField for a name other than the last one found.
     EkzIOField* FindFieldPastHint(const char* pName, int* pIndex);

@@ -730,31 +730,45 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     const EkzInt64 lHeaderSize = GetHeaderSize();
     EkzInt64 lPosition = pFirst;
     int lCount = 0;
+    // The room every name takes at most, terminated: the pool is sized once and never moves
+    // while the names are kept, so that each record points at its name as soon as it is kept.
+    EkzInt64 lNameRoom = 0;
     for (;;)
     {
         if (lHeaderSize > pEnd - lPosition)
             return false;
-        const EkzInt64 lNext =
-            static_cast<EkzInt64>(LoadBits(lSpan + (lPosition - pFirst), mWidth, mByteSwap));
+        const EkzUInt8* lHeaderAt = lSpan + (lPosition - pFirst);
+        const EkzInt64 lNext = static_cast<EkzInt64>(LoadBits(lHeaderAt, mWidth, mByteSwap));
         if (lNext == 0)
             break;
         // A record shorter than its header fails below: no table is sized for it. The chain
         // only goes forward, which also keeps the difference from overflowing.
         if (lNext <= lPosition || lNext - lPosition < lHeaderSize || (pFileSize > 0 && lNext >= pFileSize))
             return false;
+        // A name is kept only once it lies inside its record: the room asked for all of them stays
+        // below the span's size, whatever the lengths say.
+        const EkzInt64 lNameLength = lHeaderAt[3 * mWidth];
+        const EkzInt64 lNameFits = lNext - lPosition - lHeaderSize;
+        lNameRoom += (lNameLength < lNameFits ? lNameLength : lNameFits) + 1;
         lPosition = lNext;
         ++lCount;
     }
     const EkzInt64 lNullPosition = lPosition;
     // Each record's tables sized once, the count known: every header lies in the short span.
     // An empty level keeps their room.
-    if (lCount > 0 && (!mRecords.ResizeUninitialized(lCount, true) || !mRecordValues.ResizeUninitialized(lCount, true) ||
-                       !mRecordStarts.ResizeUninitialized(lCount, true) || !mNameOffsets.ResizeUninitialized(lCount, true)))
+    const int lNamesBase = mNames.GetCount();
+    if (lCount > 0 &&
+        (!mRecords.ResizeUninitialized(lCount, true) || !mRecordValues.ResizeUninitialized(lCount, true) ||
+         !mRecordStarts.ResizeUninitialized(lCount, true) ||
+         !mNames.Reserve(lNamesBase + static_cast<int>(lNameRoom))))
         return false;
     EkzIORecordHeader* const lRecords = mRecords.GetArray();
     EkzUInt8** const lRecordValues = mRecordValues.GetArray();
     EkzUInt64* const lRecordStarts = mRecordStarts.GetArray();
-    int* const lNameOffsets = mNameOffsets.GetArray();
+    char* const lNames = lCount > 0 ? mNames.GetArray() + lNamesBase : nullptr;
+    int lNamesUsed = 0;
+    const char* lLastName = nullptr;
+    int lLastLength = -1;
 
     lPosition = pFirst;
     for (int r = 0; r < lCount; ++r)
@@ -784,9 +798,19 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
         }
         lRecordValues[r] = lValues;
         lRecordStarts[r] = lStarts;
-        lNameOffsets[r] = KeepName(reinterpret_cast<const char*>(lBytesAt + lHeaderSize), lHeader.mNameLength);
-        if (lNameOffsets[r] < 0)
-            return false;
+        // Records mostly bear the name of the one before: it is kept once for them all.
+        const char* lName = reinterpret_cast<const char*>(lBytesAt + lHeaderSize);
+        const int lLength = lHeader.mNameLength;
+        if (lLength != lLastLength || std::memcmp(lLastName, lName, static_cast<size_t>(lLength)) != 0)
+        {
+            char* lKept = lNames + lNamesUsed;
+            std::memcpy(lKept, lName, static_cast<size_t>(lLength));
+            lKept[lLength] = '\0';
+            lNamesUsed += lLength + 1;
+            lLastName = lKept;
+            lLastLength = lLength;
+        }
+        lHeader.mName = lLastName;
         lPosition = lHeader.mNextField;
     }
     // The null record: its header and name inside the span as well.
@@ -795,8 +819,8 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     if (lNull.mNameLength > pEnd - lPosition - lHeaderSize)
         return false;
     const EkzInt64 lAfterNull = lPosition + lHeaderSize + lNull.mNameLength;
-    for (int r = 0; r < lCount; ++r)
-        lRecords[r].mName = mNames.GetArray() + lNameOffsets[r];
+    if (lCount > 0)
+        mNames.ResizeUninitialized(lNamesBase + lNamesUsed, true);
     mNullPosition = lNullPosition;
     mSpanBytes = lSpan;
     mSpanFirst = pFirst;

@@ -310,8 +310,9 @@ private:
     size_t mPackedUsed;
     // The names of the level's records, one after the other, each terminated.
     EkzArray<char> mNames;
-    // Parse: each record's name offset in the pool, and the length and offset of the last name
-    // kept (-1 for none in this level).
+    // The record-by-record parse: each record's name offset in the pool, and the length and offset
+    // of the last name kept (-1 for none in this level). A level parsed in one piece sizes the pool
+    // first and points each record at its name at once.
     EkzArray<int> mNameOffsets;
     int mLastNameLength;
     int mLastNameOffset;

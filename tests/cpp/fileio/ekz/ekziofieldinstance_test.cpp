@@ -696,3 +696,60 @@ TEST_F(EkzIOFieldInstanceReuse, AnInstanceReadsOnlyTheAreaItWasGivenLast)
         EXPECT_EQ(lInstance.GetValueI(0, false), 0);
     }
 }
+
+// Texts read at every index, and past both ends, of areas whose offsets are kept inline (a few
+// short values) and in a table (more values, or more bytes), in both byte orders: lengths on
+// both sides of the instance's own scratch bytes, read in an order that takes the scratch from
+// the inline bytes to a block and back, the first conversion of a new instance among them.
+TEST(EkzIOFieldInstanceTest, TextsReadBackAtEveryIndexOfShortAndLongAreas)
+{
+    const std::vector<size_t> kLengths = {0, 1, 30, 31, 32, 33, 300, 2, 31, 64};
+    struct Case
+    {
+        const char* mWhat;
+        size_t mCount;
+        size_t mFirstLength;
+    };
+    const Case kCases[] = {
+        {"one short text", 1, 1},          {"one long text first", 1, 6},   {"eight short texts", 8, 0},
+        {"eight texts, one long", 8, 3},    {"nine texts", 9, 7},            {"twenty texts", 20, 2},
+    };
+    for (const bool lSwap : {false, true})
+    {
+        for (const Case& lCase : kCases)
+        {
+            SCOPED_TRACE(testing::Message() << lCase.mWhat << (lSwap ? ", swapped" : ""));
+            Area lArea(lSwap);
+            std::vector<std::string> lTexts;
+            for (size_t i = 0; i < lCase.mCount; ++i)
+            {
+                const size_t lLength = kLengths[(lCase.mFirstLength + i) % kLengths.size()];
+                std::string lText;
+                for (size_t c = 0; c < lLength; ++c)
+                    lText += static_cast<char>('a' + (c + i) % 26);
+                lTexts.push_back(lText);
+                lArea.Text('S', lText);
+            }
+            Loaded lLoaded(lArea, static_cast<int>(lCase.mCount));
+            ASSERT_TRUE(lLoaded.mOk);
+            EkzIOFieldInstance& lInstance = lLoaded.mInstance;
+            // Forwards, backwards, then long and short by turns.
+            std::vector<int> lOrder;
+            for (size_t i = 0; i < lCase.mCount; ++i)
+                lOrder.push_back(static_cast<int>(i));
+            for (size_t i = lCase.mCount; i-- > 0;)
+                lOrder.push_back(static_cast<int>(i));
+            for (size_t i = 0; i < lCase.mCount; ++i)
+                lOrder.push_back(static_cast<int>(i % 2 == 0 ? i : lCase.mCount - 1 - i));
+            for (const int lIndex : lOrder)
+            {
+                const std::string lExpected = lTexts[static_cast<size_t>(lIndex)];
+                EXPECT_EQ(std::string(lInstance.GetValueC(lIndex, lSwap)), lExpected) << lIndex;
+            }
+            const int lCount = static_cast<int>(lCase.mCount);
+            for (const int lOutside : {-1, lCount, lCount + 1})
+                EXPECT_STREQ(lInstance.GetValueC(lOutside, lSwap), "") << lOutside;
+            EXPECT_EQ(std::string(lInstance.GetValueC(lCount - 1, lSwap)), lTexts.back());
+        }
+    }
+}

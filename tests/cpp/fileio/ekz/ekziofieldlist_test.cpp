@@ -882,3 +882,47 @@ TEST(EkzIOFieldListTest, ShapeTakenBackAfterTheInstancesWereFreedReadsItsValues)
             }
     }
 }
+
+// Names of no, one, two and more letters sharing their first ones are found by their exact
+// spelling or in another case, asked for once, twice in a row (the last found settles it) and
+// after one another; a name only their first letters share names none.
+TEST(EkzIOFieldListTest, NamesSharingTheirFirstLettersAreToldApart)
+{
+    const char* const kNames[] = {"P", "Pa", "Pab", "Pb", "", "Q", "PaB2"};
+    EkzIOFieldList lList(nullptr, 0, true, false, EkzIO::BinaryNormal);
+    for (const char* lName : kNames)
+        lList.AddField(lName);
+    struct LookUp
+    {
+        const char* mName;
+        const char* mFound;
+    };
+    const LookUp kLookUps[] = {
+        {"P", "P"},       {"p", "P"},         {"Pa", "Pa"},     {"PA", "Pa"},     {"Pab", "Pab"},
+        {"pAB", "Pab"},   {"Pb", "Pb"},       {"", ""},         {"Q", "Q"},       {"PaB2", "PaB2"},
+        {"PAB2", "PaB2"}, {"Px", nullptr},    {"Pac", nullptr}, {"Pa2", nullptr}, {"PaB", "Pab"},
+        {"R", nullptr},   {"Pabc", nullptr},  {"P", "P"},
+    };
+    for (int lPass = 0; lPass < 2; ++lPass)
+    {
+        for (const LookUp& lLookUp : kLookUps)
+        {
+            for (int lTime = 0; lTime < 2; ++lTime)
+            {
+                SCOPED_TRACE(testing::Message() << "pass " << lPass << ", '" << lLookUp.mName << "', time "
+                                                << lTime);
+                int lIndex = -2;
+                EkzIOField* lField = lList.FindField(lLookUp.mName, &lIndex);
+                if (!lLookUp.mFound)
+                {
+                    EXPECT_EQ(lField, nullptr);
+                    EXPECT_EQ(lIndex, -1);
+                    continue;
+                }
+                ASSERT_NE(lField, nullptr);
+                EXPECT_STREQ(lField->GetName(), lLookUp.mFound);
+                EXPECT_EQ(lList.GetField(lIndex), lField);
+            }
+        }
+    }
+}

@@ -1061,3 +1061,85 @@ TEST(EkzIORecordReaderTest, RepeatedAndLookalikeNamesReadBackRecordByRecord)
         EkzFree(lBlock);
     }
 }
+
+// A level read in one piece sizes its name pool from the headers before it keeps a name: names
+// of the longest length, empty ones, repeated ones and ones differing only in case, in blocks
+// one reader parses one after the other (its pool growing and serving again), read back as the
+// records bear them and as the block read record by record gives them, from the file and from
+// borrowed bytes.
+TEST(EkzIORecordReaderTest, NamesOfEveryLengthReadBackFromALevelInOnePiece)
+{
+    const std::string kLong(255, 'n');
+    const std::string kLongOther = kLong.substr(0, 254) + "o";
+    struct Level
+    {
+        const char* mWhat;
+        std::vector<std::string> mNames;
+    };
+    std::vector<Level> lLevels = {
+        {"one short name", {"a"}},
+        {"longest names, each its own", {}},
+        {"longest name repeated", std::vector<std::string>(24, kLong)},
+        {"empty and longest by turns", {"", kLong, "", kLong, "", "", kLongOther, kLongOther, ""}},
+        {"names differing only in case", {"Name", "NAME", "name", "name", "Name"}},
+        {"many short names after long ones", std::vector<std::string>(60, "P")},
+        {"only empty names", {"", "", ""}},
+    };
+    for (int i = 0; i < 24; ++i)
+        lLevels[1].mNames.push_back(kLong.substr(0, 254) + static_cast<char>('A' + i));
+    for (const int lForm : kForms)
+    {
+        const std::string lBytes = WriteRecordFile(lForm, [&](EkzIOInternalImpl& pImpl) {
+            for (const Level& lLevel : lLevels)
+            {
+                pImpl.FieldWriteBegin("Level");
+                pImpl.BinaryBlockBegin();
+                for (size_t i = 0; i < lLevel.mNames.size(); ++i)
+                {
+                    pImpl.FieldWriteBegin(lLevel.mNames[i].c_str());
+                    pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                }
+                pImpl.BinaryBlockEnd();
+            }
+        });
+        void* lBlock = BlockOf(lBytes);
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(lBlock, lBytes.size()));
+        const EkzInt64 lSize = static_cast<EkzInt64>(lBytes.size());
+        EkzIORecordReader lTop(&lFile, lForm, false);
+        ASSERT_TRUE(lTop.ParseLevel(kRecordStart, lSize)) << lTop.GetErrorMessage();
+        ASSERT_EQ(lTop.GetRecordCount(), static_cast<int>(lLevels.size()));
+        EkzIORecordReader lWhole(&lFile, lForm, false);
+        EkzIORecordReader lBorrowing(&lFile, lForm, false);
+        // Twice through: every level comes after both a shorter and a longer one.
+        for (int lPass = 0; lPass < 2; ++lPass)
+        {
+            for (size_t l = 0; l < lLevels.size(); ++l)
+            {
+                const size_t lIndex = lPass == 0 ? l : lLevels.size() - 1 - l;
+                const Level& lLevel = lLevels[lIndex];
+                const EkzIORecordHeader lRecord = *lTop.GetRecord(static_cast<int>(lIndex));
+                SCOPED_TRACE(testing::Message() << "form " << lForm << ", " << lLevel.mWhat << ", pass "
+                                                << lPass);
+                ASSERT_TRUE(lRecord.HasBlock());
+                EkzIORecordReader lPlain(&lFile, lForm, false);
+                const std::string lExpected = ParseOutcome(lPlain, lFile, lRecord.mBlockPosition, 0);
+                ASSERT_EQ(lPlain.GetRecordCount(), static_cast<int>(lLevel.mNames.size())) << lExpected;
+                for (size_t i = 0; i < lLevel.mNames.size(); ++i)
+                    EXPECT_EQ(std::string(lPlain.GetRecord(static_cast<int>(i))->mName), lLevel.mNames[i])
+                        << i;
+                EXPECT_EQ(ParseOutcome(lWhole, lFile, lRecord.mBlockPosition, lRecord.mNextField), lExpected);
+                const EkzUInt8* lSpan = lTop.GetSpanBytes(lRecord.mBlockPosition, lRecord.mNextField, lSize);
+                ASSERT_NE(lSpan, nullptr);
+                ASSERT_TRUE(
+                    lBorrowing.ParseBorrowedSpan(lRecord.mBlockPosition, lRecord.mNextField, lSize, lSpan));
+                ASSERT_EQ(lBorrowing.GetRecordCount(), static_cast<int>(lLevel.mNames.size()));
+                for (size_t i = 0; i < lLevel.mNames.size(); ++i)
+                    EXPECT_EQ(std::string(lBorrowing.GetRecord(static_cast<int>(i))->mName), lLevel.mNames[i])
+                        << i;
+            }
+        }
+        lFile.Close();
+        EkzFree(lBlock);
+    }
+}

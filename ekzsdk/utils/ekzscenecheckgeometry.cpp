@@ -59,16 +59,37 @@ bool AnyOutside(const int* pValues, int pCount, int pLow, int pHigh, bool pBound
 {
     if (!pValues)
         return false;
+    // Entries are tested a chunk at a time without leaving inside it, which the compiler turns
+    // into vector compares; only the tail is tested one by one.
+    const int kChunk = 64;
+    int i = 0;
     if (pBounded)
     {
         // One unsigned compare an entry: below pLow wraps above the span.
-        const unsigned int lSpan = static_cast<unsigned int>(pHigh) - static_cast<unsigned int>(pLow);
-        for (int i = 0; i < pCount; ++i)
-            if (static_cast<unsigned int>(pValues[i]) - static_cast<unsigned int>(pLow) >= lSpan)
+        const unsigned int lLow = static_cast<unsigned int>(pLow);
+        const unsigned int lSpan = static_cast<unsigned int>(pHigh) - lLow;
+        for (; i + kChunk <= pCount; i += kChunk)
+        {
+            unsigned int lOutside = 0;
+            for (int k = 0; k < kChunk; ++k)
+                lOutside |= static_cast<unsigned int>(static_cast<unsigned int>(pValues[i + k]) - lLow >= lSpan);
+            if (lOutside)
+                return true;
+        }
+        for (; i < pCount; ++i)
+            if (static_cast<unsigned int>(pValues[i]) - lLow >= lSpan)
                 return true;
         return false;
     }
-    for (int i = 0; i < pCount; ++i)
+    for (; i + kChunk <= pCount; i += kChunk)
+    {
+        unsigned int lOutside = 0;
+        for (int k = 0; k < kChunk; ++k)
+            lOutside |= static_cast<unsigned int>(pValues[i + k] < pLow);
+        if (lOutside)
+            return true;
+    }
+    for (; i < pCount; ++i)
         if (pValues[i] < pLow)
             return true;
     return false;

@@ -468,3 +468,41 @@ TEST_F(EkzSceneCheckGeometryTest, TheReadersModeLeavesMeshElementsAlone)
     EXPECT_FALSE(lCheck.Validate(U::eCheckLayerElems, false));
     EXPECT_EQ(Details(), std::vector<std::string>{"Mesh(A (3) references) [LayerElementUV(0)]: Bad value in index array"});
 }
+
+// Index arrays are tested in chunks: a bad entry is found wherever it lies against the chunks'
+// edges and the tail, for arrays shorter and longer than a chunk.
+TEST_F(EkzSceneCheckGeometryTest, ABadPolygonVertexIsFoundAtEveryPlaceOfArraysOfEveryLength)
+{
+    const int kPoints = 10;
+    for (int lLength : {1, 63, 64, 65, 127, 128, 129, 200})
+    {
+        EkzMesh* lMesh = EkzMesh::Create(mScene, "Long");
+        lMesh->InitControlPoints(kPoints);
+        lMesh->BeginPolygon();
+        for (int i = 0; i < lLength; ++i)
+            lMesh->AddPolygon(i % kPoints);
+        lMesh->EndPolygon();
+        U lCheck(mScene, &mStatus, &mDetails);
+        EXPECT_TRUE(lCheck.Validate(lMesh, U::eCheckPolyVertex)) << lLength;
+        EXPECT_TRUE(Details().empty()) << lLength;
+        for (int lPlace : {0, 1, 62, 63, 64, 65, 127, 128, lLength - 1})
+        {
+            if (lPlace >= lLength)
+                continue;
+            for (int lBad : {-1, kPoints, -2147483647 - 1, 2147483647})
+            {
+                const int lKept = lMesh->GetPolygonVertices()[lPlace];
+                lMesh->GetPolygonVertices()[lPlace] = lBad;
+                EXPECT_FALSE(lCheck.Validate(lMesh, U::eCheckPolyVertex)) << lLength << " " << lPlace << " " << lBad;
+                EXPECT_EQ(Details(), std::vector<std::string>{"Mesh(Long) [PolygonVertices]: Bad value in index array"});
+                lMesh->GetPolygonVertices()[lPlace] = lKept;
+            }
+        }
+        // The last valid index on every place is not reported.
+        for (int i = 0; i < lLength; ++i)
+            lMesh->GetPolygonVertices()[i] = kPoints - 1;
+        EXPECT_TRUE(lCheck.Validate(lMesh, U::eCheckPolyVertex)) << lLength;
+        EXPECT_TRUE(Details().empty()) << lLength;
+        lMesh->Destroy();
+    }
+}

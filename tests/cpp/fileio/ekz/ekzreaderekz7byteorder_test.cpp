@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -558,4 +560,146 @@ TEST(EkzReaderEkz7ByteOrderTest, RepeatedPropertyHeadsGiveEachNodeItsOwnValuesAn
     }
     ASSERT_EQ(lInheritTypes.size(), 2u);
     EXPECT_EQ(lInheritTypes[0], lInheritTypes[1]);
+}
+
+namespace
+{
+// pOut with the stored text whose bytes are pPlaceholder (a text value: its type, length and
+// bytes) holding pBytes instead, of the same length; false when the text is not stored once.
+bool ReplaceStoredText(Bytes& pOut, const std::string& pPlaceholder, const std::string& pBytes)
+{
+    if (pPlaceholder.size() != pBytes.size())
+        return false;
+    Bytes lStored(1, 'S');
+    for (int i = 0; i < 4; ++i)
+        lStored.push_back(static_cast<unsigned char>(pPlaceholder.size() >> (8 * i)));
+    lStored.insert(lStored.end(), pPlaceholder.begin(), pPlaceholder.end());
+    const auto lAt = std::search(pOut.begin(), pOut.end(), lStored.begin(), lStored.end());
+    if (lAt == pOut.end() || std::search(lAt + 1, pOut.end(), lStored.begin(), lStored.end()) != pOut.end())
+        return false;
+    std::copy(pBytes.begin(), pBytes.end(), lAt + 5);
+    return true;
+}
+
+// The names of the file's Model records as the field layer reads them, prefix taken off as the
+// reader takes it.
+std::vector<std::string> FieldLayerNames(const std::string& pPath, EkzIO::BinaryType pForm)
+{
+    std::vector<std::string> lNames;
+    EkzStatus lStatus;
+    EkzIO lIO(pForm, lStatus);
+    lIO.Ekz7Support(true);
+    if (!lIO.ProjectOpen(pPath.c_str(), nullptr, false, true))
+        return lNames;
+    if (lIO.FieldReadBegin("Objects") && lIO.FieldReadBlockBegin())
+    {
+        for (int i = 0; i < lIO.FieldGetInstanceCount("Model"); ++i)
+        {
+            if (!lIO.FieldReadBegin("Model", i))
+                continue;
+            lIO.FieldReadLL();
+            const char* lFull = lIO.FieldReadS();
+            const char* lPrefixEnd = std::strstr(lFull, "::");
+            lNames.push_back(lPrefixEnd ? lPrefixEnd + 2 : lFull);
+            lIO.FieldReadEnd();
+        }
+        lIO.FieldReadBlockEnd();
+        lIO.FieldReadEnd();
+    }
+    lIO.ProjectClose();
+    return lNames;
+}
+} // namespace
+
+// Names stored with zero bytes, with or without the prefix marker after the first zero, at
+// either end, and of every length around what a head keeps in place: the scene's node names are
+// the names the field layer hands out for the same bytes, in either byte order.
+TEST(EkzReaderEkz7ByteOrderTest, StoredNamesOfEveryShapeReadAsTheFieldLayerReadsThem)
+{
+    using namespace std::string_literals;
+    const std::string kLong254(254, 'n');
+    const std::string kLong255(255, 'n');
+    const std::string kLong256(256, 'n');
+    const std::string lStored[] = {
+        "A\0\x01Model"s,
+        "\0\x01Model"s,
+        "A\0\x01"s,
+        "A\0B"s,
+        "\0"s,
+        "A\0\x01M\0x"s,
+        "A\0\x02Model"s,
+        "A\x01\0"s,
+        "\0\x01"s,
+        "Model::A"s,
+        "A\0\x01Model::B"s,
+        kLong254 + "\0\x01"s,
+        kLong255,
+        kLong256,
+        "n\0\x01"s + kLong254,
+        "n\0\x01"s + kLong256,
+    };
+    const int lCount = static_cast<int>(std::size(lStored));
+    const auto Placeholder = [&](int pIndex)
+    {
+        std::string lText = "#" + std::to_string(pIndex) + "#";
+        lText.resize(lStored[pIndex].size() < lText.size() ? lText.size() : lStored[pIndex].size(), 'Z');
+        return lText;
+    };
+    TempFolder lFolder;
+    for (const int lVersion : {7400, 7700})
+    {
+        SCOPED_TRACE(lVersion);
+        const std::string lPath = lFolder.File(("names-" + std::to_string(lVersion) + ".ekz").c_str());
+        const std::string lPatched = lFolder.File(("names-" + std::to_string(lVersion) + "-p.ekz").c_str());
+        const std::string lSwapped = lFolder.File(("names-" + std::to_string(lVersion) + "-s.ekz").c_str());
+        Write(
+            lPath,
+            [&](EkzIO& pIO)
+            {
+                Documents(pIO);
+                Definitions(pIO, {{"Model", lCount, Body()}});
+                Block(pIO, "Objects",
+                      [&](EkzIO& pOut)
+                      {
+                          for (int i = 0; i < lCount; ++i)
+                              Object(pOut, "Model", 100 + i, Placeholder(i).c_str(), "Null");
+                      });
+                Block(pIO, "Connections",
+                      [&](EkzIO& pOut)
+                      {
+                          for (int i = 0; i < lCount; ++i)
+                              OO(pOut, 100 + i, 0);
+                      });
+            },
+            lVersion);
+        Bytes lFile;
+        {
+            std::ifstream lIn(lPath, std::ios::binary);
+            lFile.assign(std::istreambuf_iterator<char>(lIn), std::istreambuf_iterator<char>());
+        }
+        for (int i = 0; i < lCount; ++i)
+        {
+            // Texts shorter than their placeholder are padded with zeros, which both reads cut.
+            std::string lBytes = lStored[i];
+            lBytes.resize(Placeholder(i).size(), '\0');
+            ASSERT_TRUE(ReplaceStoredText(lFile, Placeholder(i), lBytes)) << i;
+        }
+        {
+            std::ofstream lOut(lPatched, std::ios::binary);
+            lOut.write(reinterpret_cast<const char*>(lFile.data()), static_cast<std::streamsize>(lFile.size()));
+        }
+        ASSERT_TRUE(WriteByteSwapped(lPatched, lSwapped, lVersion >= 7500));
+        const EkzIO::BinaryType lForm = lVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal;
+        for (const std::string& lRead : {lPatched, lSwapped})
+        {
+            SCOPED_TRACE(lRead == lPatched ? "usual order" : "swapped");
+            const std::vector<std::string> lExpected = FieldLayerNames(lRead, lForm);
+            ASSERT_EQ(static_cast<int>(lExpected.size()), lCount);
+            std::vector<NodeRead> lNodes;
+            ASSERT_TRUE(ReadNodes(lRead, lNodes));
+            ASSERT_EQ(static_cast<int>(lNodes.size()), lCount);
+            for (int i = 0; i < lCount; ++i)
+                EXPECT_EQ(lNodes[static_cast<size_t>(i)].mName, lExpected[static_cast<size_t>(i)]) << i;
+        }
+    }
 }

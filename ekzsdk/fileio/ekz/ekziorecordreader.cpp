@@ -20,8 +20,6 @@ const EkzInt64 kWindowSize = EkzIORecordReader::kWindowLimit;
 // A level without its buffer packs value areas up to this size into shared blocks of this one.
 const size_t kPackedAreaLimit = 4096;
 const size_t kPackedBlockSize = 65536;
-// The most times the records checked a level's tables grow to at once.
-const EkzInt64 kTableGrowthLimit = 8;
 // The largest block a level's areas go on in past its buffer: no block near a level's size.
 const size_t kBufferBlockLimit = 8u << 20;
 // The alignment of every block and packed area: an array first in an area is shifted so that
@@ -867,30 +865,6 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     return ParseRecords(pFirst, pFileSize, !lBuffered, lExpected, true) > 0;
 }
 
-void EkzIORecordReader::GrowTables(int pCount, EkzInt64 pBytes, EkzInt64 pExpected)
-{
-    EkzInt64 lCapacity = 2 * static_cast<EkzInt64>(pCount);
-    if (pBytes > 0 && pExpected > pBytes)
-    {
-        // Never more than a few times the records checked, whatever the level's end says.
-        const EkzInt64 lMost = kTableGrowthLimit * static_cast<EkzInt64>(pCount);
-        const double lEstimate =
-            static_cast<double>(pCount) * (static_cast<double>(pExpected) / static_cast<double>(pBytes));
-        const EkzInt64 lWanted = lEstimate >= static_cast<double>(lMost)
-                                     ? lMost
-                                     : static_cast<EkzInt64>(lEstimate) + pCount / 16 + 16;
-        if (lWanted > lCapacity)
-            lCapacity = lWanted < lMost ? lWanted : lMost;
-    }
-    if (lCapacity < 16)
-        lCapacity = 16;
-    const int lRoom = lCapacity > INT_MAX ? INT_MAX : static_cast<int>(lCapacity);
-    mRecords.ReserveUninitialized(lRoom);
-    mRecordValues.ReserveUninitialized(lRoom);
-    mRecordStarts.ReserveUninitialized(lRoom);
-    mNameOffsets.ReserveUninitialized(lRoom);
-}
-
 bool EkzIORecordReader::WalkChain(EkzInt64 pPosition, EkzInt64 pFileSize)
 {
     for (;;)
@@ -1063,10 +1037,6 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                     return FailRecord(lPosition, pFileSize);
                 }
             }
-            // The four tables grow together; each Add still grows its own when it must.
-            const int lCount = mRecords.GetCount();
-            if (lCount >= mRecords.GetCapacity())
-                GrowTables(lCount + 1, lRecordEnd, pExpected);
             const bool lKept = mRecordValues.Add(lValues) >= 0 && mRecordStarts.Add(lStarts) >= 0;
             if (!lKept || lNameOffsets.Add(KeepName(lName, lHeader.mNameLength)) < 0 ||
                 lNameOffsets.GetLast() < 0 || mRecords.Add(lHeader) < 0)

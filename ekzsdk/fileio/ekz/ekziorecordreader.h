@@ -243,11 +243,6 @@ private:
     // pExpected the level's bytes if it ends as a sound one does, 0 when unknown. 1 for a parsed
     // level, 0 for a failed one, -1 when the level's size proves pBuffered wrong, unless pFinal.
     int ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pBuffered, EkzInt64 pExpected, bool pFinal);
-    // Room in the tables for pCount records, the last of them ending pBytes into a level of
-    // about pExpected bytes (0 when unknown): as many as the records so far say the level holds,
-    // at least twice and at most a few times pCount, so that a long level copies its tables
-    // a few times only.
-    void GrowTables(int pCount, EkzInt64 pBytes, EkzInt64 pExpected);
     // Follows the chain of next positions from pPosition to the null record, each checked as the
     // parse checks it: false, the error set, where it breaks.
     bool WalkChain(EkzInt64 pPosition, EkzInt64 pFileSize);

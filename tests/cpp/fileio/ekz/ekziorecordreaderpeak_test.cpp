@@ -95,26 +95,30 @@ std::string TinyRecordFile(int pRecords, size_t pTail)
 // The most bytes held while the level at the start of the file is parsed.
 size_t PeakOfLevel(const std::string& pBytes, int pRecords)
 {
-    EkzChainedFile lFile(0, nullptr, 0, false);
+    // The file reads from a block it does not own: it goes once the file is closed.
     void* lBlock = std::malloc(pBytes.size());
     std::memcpy(lBlock, pBytes.data(), pBytes.size());
-    EXPECT_TRUE(lFile.Open(lBlock, pBytes.size()));
-    EkzSetMallocHandler(SizedMalloc);
-    EkzSetCallocHandler(SizedCalloc);
-    EkzSetReallocHandler(SizedRealloc);
-    EkzSetFreeHandler(SizedFree);
-    gHeld = 0;
-    gPeak = 0;
     {
-        EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryNormal, false);
-        EXPECT_TRUE(lReader.ParseLevel(kFirst, static_cast<EkzInt64>(pBytes.size())))
-            << lReader.GetErrorMessage();
-        EXPECT_EQ(lReader.GetRecordCount(), pRecords);
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        EXPECT_TRUE(lFile.Open(lBlock, pBytes.size()));
+        EkzSetMallocHandler(SizedMalloc);
+        EkzSetCallocHandler(SizedCalloc);
+        EkzSetReallocHandler(SizedRealloc);
+        EkzSetFreeHandler(SizedFree);
+        gHeld = 0;
+        gPeak = 0;
+        {
+            EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryNormal, false);
+            EXPECT_TRUE(lReader.ParseLevel(kFirst, static_cast<EkzInt64>(pBytes.size())))
+                << lReader.GetErrorMessage();
+            EXPECT_EQ(lReader.GetRecordCount(), pRecords);
+        }
+        EkzSetMallocHandler(nullptr);
+        EkzSetCallocHandler(nullptr);
+        EkzSetReallocHandler(nullptr);
+        EkzSetFreeHandler(nullptr);
     }
-    EkzSetMallocHandler(nullptr);
-    EkzSetCallocHandler(nullptr);
-    EkzSetReallocHandler(nullptr);
-    EkzSetFreeHandler(nullptr);
+    std::free(lBlock);
     return gPeak;
 }
 } // namespace

@@ -396,23 +396,7 @@ const char* EkzIOFieldInstance::GetValueC(int pIndex, bool pByteSwap)
     if (lSize == 0)
         return gsEmptyText;
     char* lOut = static_cast<char*>(mInfo->AllocateTempBuffer(lSize + 1));
-    const void* lZero = std::memchr(lText, '\0', lSize);
-    const size_t lNameLength = lZero ? static_cast<size_t>(static_cast<const char*>(lZero) - lText) : lSize;
-    if (lZero && lNameLength + 1 < lSize && lText[lNameLength + 1] == '\x01')
-    {
-        // "name 0x00 0x01 prefix" is "prefix::name"; the result is as long as the stored bytes.
-        const size_t lPrefixLength = lSize - lNameLength - 2;
-        std::memcpy(lOut, lText + lNameLength + 2, lPrefixLength);
-        lOut[lPrefixLength] = ':';
-        lOut[lPrefixLength + 1] = ':';
-        std::memcpy(lOut + lPrefixLength + 2, lText, lNameLength);
-        lOut[lSize] = '\0';
-    }
-    else
-    {
-        std::memcpy(lOut, lText, lSize);
-        lOut[lSize] = '\0';
-    }
+    EkzIOValueCursor::UnpackText(lText, lSize, lOut);
     return lOut;
 }
 

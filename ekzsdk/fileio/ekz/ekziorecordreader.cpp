@@ -346,6 +346,25 @@ bool EkzIOValueCursor::CopyArrayElements(const EkzIOValue& pValue, void* pOut, s
     return true;
 }
 
+void EkzIOValueCursor::UnpackText(const char* pText, size_t pSize, char* pOut)
+{
+    const void* lZero = std::memchr(pText, '\0', pSize);
+    const size_t lNameLength = lZero ? static_cast<size_t>(static_cast<const char*>(lZero) - pText) : pSize;
+    if (lZero && lNameLength + 1 < pSize && pText[lNameLength + 1] == '\x01')
+    {
+        const size_t lPrefixLength = pSize - lNameLength - 2;
+        std::memcpy(pOut, pText + lNameLength + 2, lPrefixLength);
+        pOut[lPrefixLength] = ':';
+        pOut[lPrefixLength + 1] = ':';
+        std::memcpy(pOut + lPrefixLength + 2, pText, lNameLength);
+    }
+    else
+    {
+        std::memcpy(pOut, pText, pSize);
+    }
+    pOut[pSize] = '\0';
+}
+
 EkzString EkzIOValueCursor::DecodeString(const EkzIOValue& pValue)
 {
     if (pValue.mType != EkzIOInternalImpl::kTypeString || !pValue.mData)

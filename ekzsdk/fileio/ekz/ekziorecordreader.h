@@ -75,6 +75,10 @@ public:
     // The text of a string value, a stored "name 0x00 0x01 prefix" turned back into
     // "prefix::name".
     static EkzString DecodeString(const EkzIOValue& pValue);
+    // The pSize stored bytes of a text as a text read hands them out, into pOut (pSize + 1 bytes,
+    // terminated): "name 0x00 0x01 prefix", its first zero followed by 0x01, as "prefix::name",
+    // which is as long; any other text as it is stored.
+    static void UnpackText(const char* pText, size_t pSize, char* pOut);
     // True when the area holds exactly pCount well-formed values.
     static bool Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap);
     // The bytes of the value starting at pData (its type byte included) among the pRemaining

@@ -348,28 +348,12 @@ struct RecordTexts
     char mSubType[kRoom];
 };
 
-// A stored text as a read of it gives it: up to its first zero byte, or, stored as
-// "name 0x00 0x01 prefix", as "prefix::name" up to its first zero. False when it does not fit.
+// A stored text as a read of it gives it, into pOut of pRoom bytes. False when it does not fit.
 bool CopyStoredText(const EkzUInt8* pBytes, size_t pSize, char* pOut, size_t pRoom)
 {
     if (pSize >= pRoom)
         return false;
-    const char* lText = reinterpret_cast<const char*>(pBytes);
-    const void* lZero = std::memchr(lText, '\0', pSize);
-    const size_t lNameLength = lZero ? static_cast<size_t>(static_cast<const char*>(lZero) - lText) : pSize;
-    if (lZero && lNameLength + 1 < pSize && lText[lNameLength + 1] == '\x01')
-    {
-        const size_t lPrefixLength = pSize - lNameLength - 2;
-        std::memcpy(pOut, lText + lNameLength + 2, lPrefixLength);
-        pOut[lPrefixLength] = ':';
-        pOut[lPrefixLength + 1] = ':';
-        std::memcpy(pOut + lPrefixLength + 2, lText, lNameLength);
-    }
-    else
-    {
-        std::memcpy(pOut, lText, pSize);
-    }
-    pOut[pSize] = '\0';
+    EkzIOValueCursor::UnpackText(reinterpret_cast<const char*>(pBytes), pSize, pOut);
     return true;
 }
 

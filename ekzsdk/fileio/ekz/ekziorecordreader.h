@@ -242,6 +242,13 @@ private:
     // The level of [pFirst, pEnd) read at once, or taken from pSource when given; false, to be
     // parsed record by record, on anything but a well-formed level inside that span.
     bool ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource);
+    // The records the three record tables have room for, and that room grown past pCount records
+    // (pCount when it cannot grow).
+    int TableRoom() const;
+    int GrowTables(int pCount);
+    // Room in the name pool for pNeeded bytes past pBase, the names of the first pCount records of
+    // the span at pSpan (from pFirst) pointed at where the pool then lies; false when it cannot grow.
+    bool GrowNames(const EkzUInt8* pSpan, EkzInt64 pFirst, int pCount, int pBase, int pNeeded);
     bool Fail(const char* pMessage, EkzInt64 pPosition);
     // The record-by-record parse, the level's values in its buffer or not as pBuffered says;
     // pExpected the level's bytes if it ends as a sound one does, 0 when unknown. 1 for a parsed

@@ -329,21 +329,6 @@ int EkzIOFieldInstance::GetValueCount() const
     return mInfo->mASCIITexts ? mInfo->mASCIITexts->GetCount() : 0;
 }
 
-bool EkzIOFieldInstance::GetValueBytes(int pFirst, int pCount, const EkzUInt8*& pBytes, size_t& pSize) const
-{
-    const FieldInfo& lInfo = *mInfo;
-    if (!lInfo.IsBinary() || pFirst < 0 || pCount < 1 || pCount > lInfo.mValueCount - pFirst)
-        return false;
-    const EkzInt64 lStart = lInfo.GetPayloadOffset(pFirst) - 1;
-    const EkzInt64 lEnd =
-        pFirst + pCount < lInfo.mValueCount ? lInfo.GetPayloadOffset(pFirst + pCount) - 1 : lInfo.mValuesEnd;
-    if (lStart < 0 || lEnd < lStart)
-        return false;
-    pBytes = lInfo.mValueBytes + lStart;
-    pSize = static_cast<size_t>(lEnd - lStart);
-    return true;
-}
-
 const char* EkzIOFieldInstance::GetASCIIText(int pIndex) const
 {
     if (!mInfo->mASCIITexts || pIndex < 0 || pIndex >= mInfo->mASCIITexts->GetCount())

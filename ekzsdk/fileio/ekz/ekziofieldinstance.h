@@ -198,7 +198,21 @@ public:
     int GetValueCount() const;
     // Binary: the stored bytes of pCount values from pFirst on, from the first one's type byte to
     // the end of the last; false for ASCII or values out of range.
-    bool GetValueBytes(int pFirst, int pCount, const EkzUInt8*& pBytes, size_t& pSize) const;
+    bool GetValueBytes(int pFirst, int pCount, const EkzUInt8*& pBytes, size_t& pSize) const
+    {
+        // In line: the property records peek at the bytes of every value they read.
+        const FieldInfo& lInfo = *mInfo;
+        if (!lInfo.IsBinary() || pFirst < 0 || pCount < 1 || pCount > lInfo.mValueCount - pFirst)
+            return false;
+        const EkzInt64 lStart = lInfo.GetPayloadOffset(pFirst) - 1;
+        const EkzInt64 lEnd =
+            pFirst + pCount < lInfo.mValueCount ? lInfo.GetPayloadOffset(pFirst + pCount) - 1 : lInfo.mValuesEnd;
+        if (lStart < 0 || lEnd < lStart)
+            return false;
+        pBytes = lInfo.mValueBytes + lStart;
+        pSize = static_cast<size_t>(lEnd - lStart);
+        return true;
+    }
     // Binary: the stored type byte. ASCII: 'a' for an array ("*count"), else 'S'. 'S' for an
     // index out of range.
     char GetValueType(int pIndex) const;

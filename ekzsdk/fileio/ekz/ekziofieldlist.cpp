@@ -511,10 +511,8 @@ EkzIOFieldList* EkzIOFieldList::CreateChildFieldList(EkzInt64 pPosition, EkzInt6
     return mChild;
 }
 
-EkzIOFieldList* EkzIOFieldList::DeleteChildFieldList()
+void EkzIOFieldList::ReleaseChild()
 {
-    if (!mChild)
-        return this;
     if (mBinary && mChild->mBinary && !mSpareChild)
     {
         // Emptied now, as a deleted list would be: nothing of the block's values stays held.
@@ -526,11 +524,10 @@ EkzIOFieldList* EkzIOFieldList::DeleteChildFieldList()
             lChild->mReader->Clear();
         lChild->mParent = nullptr;
         mSpareChild = lChild;
-        return this;
+        return;
     }
     EkzDelete(mChild);
     mChild = nullptr;
-    return this;
 }
 
 void EkzIOFieldList::ResetPosition()

@@ -110,7 +110,13 @@ public:
     // end of the record of this list that owns the block (the parse gives it to each instance),
     // which spares looking the record up.
     EkzIOFieldList* CreateChildFieldList(EkzInt64 pPosition, EkzInt64 pRecordEnd = 0);
-    EkzIOFieldList* DeleteChildFieldList();
+    EkzIOFieldList* DeleteChildFieldList()
+    {
+        // In line: a level mostly has no child when it is parsed or given one.
+        if (mChild)
+            ReleaseChild();
+        return this;
+    }
     EkzIOFieldList* GetChildFieldList() const { return mChild; }
     EkzIOFieldList* GetParentFieldList() const { return mParent; }
     void SetParentFieldList(EkzIOFieldList* pParent) { mParent = pParent; }
@@ -212,6 +218,8 @@ private:
     void AsciiAppend(const char* pText, size_t pLength);
     void AsciiReleaseText();
     void ClearFields();
+    // DeleteChildFieldList for a list that has a child.
+    void ReleaseChild();
     void AddDistinctNames();
     bool Fail(const char* pMessage);
     bool BinaryFail(const char* pMessage);

@@ -489,9 +489,13 @@ void EkzIORecordReader::FreeValues()
         mLevelBuffer = nullptr;
         mLevelBufferSize = 0;
     }
-    for (int i = 0; i < mOwnBlocks.GetCount(); ++i)
-        EkzFree(mOwnBlocks[i]);
-    mOwnBlocks.RemoveRange(0, mOwnBlocks.GetCount());
+    // Mostly a level parsed in one piece, which has none.
+    if (mOwnBlocks.GetCount() > 0)
+    {
+        for (int i = 0; i < mOwnBlocks.GetCount(); ++i)
+            EkzFree(mOwnBlocks[i]);
+        mOwnBlocks.RemoveRange(0, mOwnBlocks.GetCount());
+    }
     mPacked = nullptr;
     mPackedUsed = 0;
     mRecordValues.RemoveRange(0, mRecordValues.GetCount());
@@ -564,12 +568,8 @@ EkzUInt8* EkzIORecordReader::PackArea(const EkzUInt8* pBytes, size_t pSize)
     return lValues;
 }
 
-void EkzIORecordReader::Clear()
+void EkzIORecordReader::ClearHeld()
 {
-    // A block's reader is cleared when the block ends and again when the next one is parsed:
-    // one that holds nothing since is left as it is.
-    if (!mHolds)
-        return;
     FreeValues();
     mRecords.RemoveRange(0, mRecords.GetCount());
     mNames.RemoveRange(0, mNames.GetCount());

@@ -230,7 +230,13 @@ public:
     const char* GetErrorMessage() const { return mError.Buffer(); }
     // Forgets the level. The record tables and a small level buffer keep their room for the next
     // level; value blocks of their own are freed.
-    void Clear();
+    void Clear()
+    {
+        // A block's reader is cleared when the block ends and again when the next one is parsed:
+        // one that holds nothing since is left as it is. In line: it runs twice for every block.
+        if (mHolds)
+            ClearHeld();
+    }
 
     // Enters the block of the level's first record when that record is named pName and owns a
     // block: pBlockPosition is the block's first record, pOutPosition the record after the
@@ -250,6 +256,8 @@ private:
     // the span at pSpan (from pFirst) pointed at where the pool then lies; false when it cannot grow.
     bool GrowNames(const EkzUInt8* pSpan, EkzInt64 pFirst, int pCount, int pBase, int pNeeded);
     bool Fail(const char* pMessage, EkzInt64 pPosition);
+    // Clear for a reader that holds a level.
+    void ClearHeld();
     // The record-by-record parse, the level's values in its buffer or not as pBuffered says;
     // pExpected the level's bytes if it ends as a sound one does, 0 when unknown. 1 for a parsed
     // level, 0 for a failed one, -1 when the level's size proves pBuffered wrong, unless pFinal.

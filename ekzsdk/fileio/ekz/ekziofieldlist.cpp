@@ -297,8 +297,7 @@ bool EkzIOFieldList::BinaryParse()
     if (lBorrows && mParent->mFileSize > 0)
     {
         lFileSize = mParent->mFileSize;
-        const EkzUInt8* lSource = mParent->mReader->GetSpanBytes(mStartPosition, mEndLimit, lFileSize);
-        lParsed = lSource && mReader->ParseBorrowedSpan(mStartPosition, mEndLimit, lFileSize, lSource);
+        lParsed = mReader->ParseSpanOf(*mParent->mReader, mStartPosition, mEndLimit, lFileSize);
     }
     if (!lParsed)
     {
@@ -447,7 +446,7 @@ EkzInt64 EkzIOFieldList::GetEndPosition() const
     return mReader->GetNullRecordPosition() + mReader->GetHeaderSize();
 }
 
-void EkzIOFieldList::Restart(EkzIOFieldList& pParent, EkzInt64 pPosition)
+inline void EkzIOFieldList::Restart(EkzIOFieldList& pParent, EkzInt64 pPosition)
 {
     mCurrentField = 0;
     mFile = pParent.mFile;

@@ -717,16 +717,6 @@ int EkzIORecordReader::FindRecord(const char* pName, int pStart) const
     return -1;
 }
 
-int EkzIORecordReader::TableRoom() const
-{
-    int lRoom = mRecords.GetCapacity();
-    if (mRecordValues.GetCapacity() < lRoom)
-        lRoom = mRecordValues.GetCapacity();
-    if (mRecordStarts.GetCapacity() < lRoom)
-        lRoom = mRecordStarts.GetCapacity();
-    return lRoom;
-}
-
 int EkzIORecordReader::GrowTables(int pCount)
 {
     // Twice the room, from a few records: a short level's tables grow once or twice, and keep
@@ -1138,16 +1128,35 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
     return 1;
 }
 
-const EkzUInt8* EkzIORecordReader::GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
+inline const EkzUInt8* EkzIORecordReader::SpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
 {
-    if (pFirst < 0 || pEnd <= pFirst || pEnd - pFirst > kSpanLimit || (pFileSize > 0 && pEnd > pFileSize))
-        return nullptr;
     if (mSpanBytes && pFirst >= mSpanFirst && pEnd <= mSpanEnd)
         return mSpanBytes + (pFirst - mSpanFirst);
     // The window was refilled from the file during this level's parse: it holds no older bytes.
     if (mWindowServes && mStream)
         return WindowAt(pFirst, static_cast<size_t>(pEnd - pFirst), pFileSize);
     return nullptr;
+}
+
+const EkzUInt8* EkzIORecordReader::GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
+{
+    if (pFirst < 0 || pEnd <= pFirst || pEnd - pFirst > kSpanLimit || (pFileSize > 0 && pEnd > pFileSize))
+        return nullptr;
+    return SpanBytes(pFirst, pEnd, pFileSize);
+}
+
+bool EkzIORecordReader::ParseSpanOf(EkzIORecordReader& pOwner, EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
+{
+    // The checks of GetSpanBytes and ParseBorrowedSpan, which are the same, made once.
+    if (!mStream || pFirst < 0 || pEnd <= pFirst || pEnd - pFirst > kSpanLimit || (pFileSize > 0 && pEnd > pFileSize))
+        return false;
+    const EkzUInt8* lSource = pOwner.SpanBytes(pFirst, pEnd, pFileSize);
+    if (!lSource)
+        return false;
+    if (ParseSpan(pFirst, pEnd, pFileSize, lSource))
+        return true;
+    Clear();
+    return false;
 }
 
 bool EkzIORecordReader::SetPositionToFirstBlock(EkzInt64 pFirst, const char* pName, EkzInt64& pBlockPosition,

@@ -186,6 +186,9 @@ public:
     // it). They stay valid until this reader parses again, is cleared or is asked for another
     // span; null when it cannot serve them.
     const EkzUInt8* GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
+    // ParseBorrowedSpan of the bytes pOwner's GetSpanBytes hands out for the span: false, the level
+    // cleared when its bytes were there, when they are not or do not parse.
+    bool ParseSpanOf(EkzIORecordReader& pOwner, EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
     // The records of the parsed level, null record excluded.
     int GetRecordCount() const { return mRecords.GetCount(); }
     const EkzIORecordHeader* GetRecord(int pIndex) const
@@ -250,12 +253,21 @@ private:
     bool ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource);
     // The records the three record tables have room for, and that room grown past pCount records
     // (pCount when it cannot grow).
-    int TableRoom() const;
+    int TableRoom() const
+    {
+        const int lRecords = mRecords.GetCapacity();
+        const int lValues = mRecordValues.GetCapacity();
+        const int lStarts = mRecordStarts.GetCapacity();
+        const int lRoom = lRecords < lValues ? lRecords : lValues;
+        return lRoom < lStarts ? lRoom : lStarts;
+    }
     int GrowTables(int pCount);
     // Room in the name pool for pNeeded bytes past pBase, the names of the first pCount records of
     // the span at pSpan (from pFirst) pointed at where the pool then lies; false when it cannot grow.
     bool GrowNames(const EkzUInt8* pSpan, EkzInt64 pFirst, int pCount, int pBase, int pNeeded);
     bool Fail(const char* pMessage, EkzInt64 pPosition);
+    // GetSpanBytes for a span its checks passed.
+    const EkzUInt8* SpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
     // Clear for a reader that holds a level.
     void ClearHeld();
     // The record-by-record parse, the level's values in its buffer or not as pBuffered says;

@@ -58,13 +58,6 @@ const char gsEmptyText[1] = {'\0'};
 // ---------------------------------------------------------------------------------------
 // FieldInfo
 
-EkzIOFieldInstance::FieldInfo::FieldInfo()
-    : mASCIITexts(nullptr), mValueBytes(nullptr), mValueCount(0), mInlineOffsets(), mOffsets(nullptr),
-      mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mExtensionEnd(0),
-      mScratch(mInlineScratch), mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
-{
-}
-
 EkzIOFieldInstance::FieldInfo::~FieldInfo()
 {
     Reset();
@@ -245,8 +238,6 @@ EkzIOFieldArray<T> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue(int pIndex
 
 // ---------------------------------------------------------------------------------------
 // EkzIOFieldInstance
-
-EkzIOFieldInstance::EkzIOFieldInstance() : mValuePosition(0), mInfo(&mInfoStorage) {}
 
 EkzIOFieldInstance::~EkzIOFieldInstance() {}
 

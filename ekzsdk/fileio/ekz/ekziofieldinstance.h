@@ -31,7 +31,13 @@ public:
     class FieldInfo
     {
     public:
-        FieldInfo();
+        // In line, as the instance's: a level makes one for every record.
+        FieldInfo()
+            : mASCIITexts(nullptr), mValueBytes(nullptr), mValueCount(0), mInlineOffsets(), mOffsets(nullptr),
+              mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mExtensionEnd(0),
+              mScratch(mInlineScratch), mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
+        {
+        }
         ~FieldInfo();
         FieldInfo(const FieldInfo&) = delete;
         FieldInfo& operator=(const FieldInfo&) = delete;
@@ -134,7 +140,7 @@ public:
         EkzArray<EkzInt64>* mASCIIBlocks;
     };
 
-    EkzIOFieldInstance();
+    EkzIOFieldInstance() : mValuePosition(0), mInfo(&mInfoStorage) {}
     ~EkzIOFieldInstance();
     EkzIOFieldInstance(const EkzIOFieldInstance&) = delete;
     EkzIOFieldInstance& operator=(const EkzIOFieldInstance&) = delete;

@@ -56,17 +56,6 @@ EkzIOField::~EkzIOField()
     mInstances.Clear();
 }
 
-int EkzIOField::AddInstance(EkzIOFieldInstance* pInstance)
-{
-    if (!pInstance)
-        return -1;
-    const int lIndex = mInstances.Add(pInstance);
-    if (lIndex < 0)
-        return -1;
-    mCurrent = lIndex;
-    return lIndex;
-}
-
 void EkzIOField::ResetPosition()
 {
     mCurrent = 0;
@@ -219,7 +208,7 @@ void EkzIOFieldList::FreeInstances()
     mInstanceCount = 0;
 }
 
-EkzIOFieldInstance* EkzIOFieldList::NewInstance()
+EkzIOFieldInstance* EkzIOFieldList::NewAnyInstance()
 {
     if (!mSpareInstances.empty())
     {

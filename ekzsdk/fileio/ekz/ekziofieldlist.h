@@ -8,6 +8,7 @@
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +27,17 @@ public:
 
     // Appends pInstance, an empty one of the list's, makes it current and returns its index; -1
     // without one.
-    int AddInstance(EkzIOFieldInstance* pInstance);
+    int AddInstance(EkzIOFieldInstance* pInstance)
+    {
+        // In line: a level's parse adds one for each record the field has.
+        if (!pInstance)
+            return -1;
+        const int lIndex = mInstances.Add(pInstance);
+        if (lIndex < 0)
+            return -1;
+        mCurrent = lIndex;
+        return lIndex;
+    }
     int GetInstanceCount() const { return mInstances.GetCount(); }
     EkzIOFieldInstance* GetInstance(int pIndex) const
     {
@@ -225,7 +236,24 @@ private:
     bool BinaryFail(const char* pMessage);
     // The emptied list made ready to read the binary block at pPosition under pParent.
     void Restart(EkzIOFieldList& pParent, EkzInt64 pPosition);
-    EkzIOFieldInstance* NewInstance();
+    EkzIOFieldInstance* NewInstance()
+    {
+        // Mostly a long level's next record, with room left in the newest block: in line.
+        if (mSpareInstances.empty() && !mInstanceBlocks.empty())
+        {
+            InstanceBlock& lBlock = mInstanceBlocks.back();
+            if (lBlock.mUsed < lBlock.mCapacity)
+            {
+                EkzIOFieldInstance* lInstance = new (lBlock.mItems + lBlock.mUsed) EkzIOFieldInstance();
+                ++lBlock.mUsed;
+                ++mInstanceCount;
+                return lInstance;
+            }
+        }
+        return NewAnyInstance();
+    }
+    // NewInstance from a spare, or from a new block.
+    EkzIOFieldInstance* NewAnyInstance();
 
     int mCurrentField;
     // The index of the field FindField found last; -1 once the fields change.

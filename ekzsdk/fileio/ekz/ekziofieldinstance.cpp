@@ -58,11 +58,12 @@ const char gsEmptyText[1] = {'\0'};
 // ---------------------------------------------------------------------------------------
 // FieldInfo
 
-EkzIOFieldInstance::FieldInfo::~FieldInfo()
+void EkzIOFieldInstance::FieldInfo::ReleaseHeld()
 {
-    Reset();
+    ReleaseAndReset();
     if (mScratch != mInlineScratch)
         EkzFree(mScratch);
+    mScratch = mInlineScratch;
 }
 
 void EkzIOFieldInstance::FieldInfo::ReleaseAndReset()
@@ -238,8 +239,6 @@ EkzIOFieldArray<T> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue(int pIndex
 
 // ---------------------------------------------------------------------------------------
 // EkzIOFieldInstance
-
-EkzIOFieldInstance::~EkzIOFieldInstance() {}
 
 bool EkzIOFieldInstance::SetAnyBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes,
                                             bool pByteSwap, bool pOwned, bool pValidated, const EkzUInt8* pStarts)

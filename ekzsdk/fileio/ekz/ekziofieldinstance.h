@@ -38,7 +38,14 @@ public:
               mScratch(mInlineScratch), mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
         {
         }
-        ~FieldInfo();
+        ~FieldInfo()
+        {
+            // Mostly an instance that holds no block of its own: nothing to do, in line.
+            if (mASCIITexts || mOffsets || mOwnsValueBytes || mASCIIBlocks || mScratch != mInlineScratch)
+                ReleaseHeld();
+        }
+        // What the destructor frees: every block the instance holds.
+        void ReleaseHeld();
         FieldInfo(const FieldInfo&) = delete;
         FieldInfo& operator=(const FieldInfo&) = delete;
 
@@ -141,7 +148,7 @@ public:
     };
 
     EkzIOFieldInstance() : mValuePosition(0), mInfo(&mInfoStorage) {}
-    ~EkzIOFieldInstance();
+    ~EkzIOFieldInstance() {}
     EkzIOFieldInstance(const EkzIOFieldInstance&) = delete;
     EkzIOFieldInstance& operator=(const EkzIOFieldInstance&) = delete;
 

@@ -927,9 +927,19 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
     // One pass: each header, name and value area as the chain reaches it, its next position
     // checked before it is followed. The tables and the name pool grow with the records checked.
     const EkzInt64 lHeaderSize = GetHeaderSize();
-    EkzArray<int>& lNameOffsets = mNameOffsets;
+    const bool lPlainWords = !mByteSwap && !EkzIOInternalImpl::HostIsBigEndian() && mWidth == 8;
+    const bool lLimited = pBuffered && !pFinal;
+    const EkzInt64 lLimit = mLevelBufferLimit;
     EkzInt64 lUsed = 0;
     EkzInt64 lPosition = pFirst;
+    // The tables are filled in place and given their count once the level is parsed: room for
+    // one more record is made, doubling, only once a record passed its checks.
+    int lCount = 0;
+    int lCapacity = 0;
+    EkzIORecordHeader* lRecords = nullptr;
+    EkzUInt8** lRecordValues = nullptr;
+    EkzUInt64* lRecordStarts = nullptr;
+    int* lNameOffsets = nullptr;
     try
     {
         // The level's span holds its children's levels too, whose values this level does not
@@ -949,13 +959,28 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
         size_t lRoomUsed = 0;
         for (;;)
         {
+            // The window as it is now: an empty one holds no byte.
+            const EkzInt64 lWindowStart = mWindowStart;
+            const EkzInt64 lWindowEnd = mWindowBytes > 0 ? lWindowStart + mWindowBytes : lWindowStart;
             EkzIORecordHeader lHeader;
             // The name is kept from the window when header and name lie in it, as they mostly do.
             const char* lName = nullptr;
-            const EkzUInt8* lHeaderBytes = WindowAt(lPosition, static_cast<size_t>(lHeaderSize), pFileSize);
-            if (lHeaderBytes && lHeaderBytes[3 * mWidth] <= mWindowStart + mWindowBytes - lPosition - lHeaderSize)
+            const EkzUInt8* lHeaderBytes = nullptr;
+            if (lPosition >= lWindowStart && lHeaderSize <= lWindowEnd - lPosition)
+                lHeaderBytes = mWindow + (lPosition - lWindowStart);
+            if (lHeaderBytes && lHeaderBytes[3 * mWidth] <= lWindowEnd - lPosition - lHeaderSize)
             {
-                DecodeWords(lHeaderBytes, lHeader);
+                if (lPlainWords)
+                {
+                    EkzInt64 lWords[3];
+                    std::memcpy(lWords, lHeaderBytes, sizeof(lWords));
+                    lHeader.mNextField = lWords[0];
+                    lHeader.mValueCount = lWords[1];
+                    lHeader.mValueSize = lWords[2];
+                    lHeader.mNameLength = lHeaderBytes[24];
+                }
+                else
+                    DecodeWords(lHeaderBytes, lHeader);
                 lHeader.mPosition = lPosition;
                 lHeader.mBlockPosition = -1;
                 lHeader.mValuePosition = lPosition + lHeaderSize + lHeader.mNameLength;
@@ -984,22 +1009,41 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                 Clear();
                 return Fail("Next record position out of range", lPosition);
             }
-            // The level reaches past the limit: its values take blocks of their own.
-            if (pBuffered && !pFinal && lHeader.mNextField - pFirst >= mLevelBufferLimit)
-                return -1;
             // Every area read so far lies before the record's end.
             const EkzInt64 lRecordEnd = lHeader.mNextField - pFirst;
+            // The level reaches past the limit: its values take blocks of their own.
+            if (lLimited && lRecordEnd >= lLimit)
+                return -1;
             EkzUInt8* lValues = nullptr;
             EkzUInt64 lStarts = 0;
-            // Values that run past the window refill it: the name is set aside first.
-            if (lName != mNameScratch && lHeader.mValueSize > mWindowStart + mWindowBytes - lHeader.mValuePosition)
+            const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
+            // The window may have been refilled for the header.
+            const EkzInt64 lWindowLeft = mWindowStart + mWindowBytes - lHeader.mValuePosition;
+            if (lHeader.mValueCount != 0 && lInBuffer && lSize > 0 && lHeader.mValuePosition >= mWindowStart &&
+                lHeader.mValueSize <= lWindowLeft &&
+                lSize <= lRoomSize - lRoomUsed && lRoom && lHeader.mValueSize <= lRecordEnd - lUsed)
             {
-                std::memcpy(mNameScratch, lName, static_cast<size_t>(lHeader.mNameLength));
-                lName = mNameScratch;
+                // The values lie in the window and fit the block being filled, as they mostly do:
+                // copied from the window at once. A window holds less than an own block's area.
+                lValues = lRoom + lRoomUsed;
+                std::memcpy(lValues, mWindow + (lHeader.mValuePosition - mWindowStart), lSize);
+                lUsed += lHeader.mValueSize;
+                lRoomUsed += lSize;
+                if (!ValidateArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize), lHeader.mValueCount,
+                                  mByteSwap, lStarts))
+                {
+                    Fail("Malformed value area", lPosition);
+                    return FailRecord(lPosition, pFileSize);
+                }
             }
-            if (lHeader.mValueCount != 0)
+            else if (lHeader.mValueCount != 0)
             {
-                const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
+                // Values that run past the window refill it: the name is set aside first.
+                if (lName != mNameScratch && lHeader.mValueSize > lWindowLeft)
+                {
+                    std::memcpy(mNameScratch, lName, static_cast<size_t>(lHeader.mNameLength));
+                    lName = mNameScratch;
+                }
                 const bool lOwnBlock = !lInBuffer || lHeader.mValueSize >= kOwnBlockSize;
                 if (lInBuffer && lHeader.mValueSize > lRecordEnd - lUsed)
                 {
@@ -1056,13 +1100,37 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                     return FailRecord(lPosition, pFileSize);
                 }
             }
-            const bool lKept = mRecordValues.Add(lValues) >= 0 && mRecordStarts.Add(lStarts) >= 0;
-            if (!lKept || lNameOffsets.Add(KeepName(lName, lHeader.mNameLength)) < 0 ||
-                lNameOffsets.GetLast() < 0 || mRecords.Add(lHeader) < 0)
+            // As a table that cannot grow any further.
+            if (lCount == INT_MAX)
+                throw std::bad_alloc();
+            const int lNameOffset = KeepName(lName, lHeader.mNameLength);
+            if (lNameOffset < 0)
             {
                 Fail("Out of memory", lPosition);
                 return FailRecord(lPosition, pFileSize);
             }
+            if (lCount == lCapacity)
+            {
+                // The record passed: room for it in every table. They keep their room between
+                // levels, which may differ from one table to the other.
+                const int lNeeded = lCapacity < INT_MAX / 2 ? (lCapacity > 0 ? 2 * lCapacity : 1) : INT_MAX;
+                if (!mRecords.ReserveUninitialized(lNeeded) || !mRecordValues.ReserveUninitialized(lNeeded) ||
+                    !mRecordStarts.ReserveUninitialized(lNeeded) || !mNameOffsets.ReserveUninitialized(lNeeded))
+                {
+                    Fail("Out of memory", lPosition);
+                    return FailRecord(lPosition, pFileSize);
+                }
+                lCapacity = lNeeded;
+                lRecords = mRecords.GetArray();
+                lRecordValues = mRecordValues.GetArray();
+                lRecordStarts = mRecordStarts.GetArray();
+                lNameOffsets = mNameOffsets.GetArray();
+            }
+            lRecords[lCount] = lHeader;
+            lRecordValues[lCount] = lValues;
+            lRecordStarts[lCount] = lStarts;
+            lNameOffsets[lCount] = lNameOffset;
+            ++lCount;
             lPosition = lHeader.mNextField;
         }
     }
@@ -1076,9 +1144,18 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
     }
     if (!pFinal && pBuffered != (lPosition - pFirst + 1 <= mLevelBufferLimit))
         return -1;
+    // Within the room made above: no table moves.
+    if (lCount > 0)
+    {
+        mRecords.ResizeUninitialized(lCount, true);
+        mRecordValues.ResizeUninitialized(lCount, true);
+        mRecordStarts.ResizeUninitialized(lCount, true);
+        mNameOffsets.ResizeUninitialized(lCount, true);
+    }
     // The pool no longer moves: point each record at its name.
-    for (int i = 0; i < mRecords.GetCount(); ++i)
-        mRecords[i].mName = mNames.GetArray() + lNameOffsets[i];
+    const char* const lNames = mNames.GetArray();
+    for (int i = 0; i < lCount; ++i)
+        lRecords[i].mName = lNames + lNameOffsets[i];
     mNullPosition = lPosition;
     mWindowServes = true;
     return 1;

@@ -195,6 +195,50 @@ inline __attribute__((always_inline)) bool ValidateArea(const EkzUInt8* pData, E
     std::memcpy(&pStarts, lStarts, sizeof(pStarts));
     return lCount == pCount;
 }
+
+// ValidateArea for an area of at least one byte, walked by pointer: the record-by-record parse
+// checks most areas with it, in a loop that has much else to hold.
+inline __attribute__((always_inline)) bool ValidateFilledArea(const EkzUInt8* pData, EkzUInt64 pSize,
+                                                               EkzInt64 pCount, bool pByteSwap, EkzUInt64& pStarts)
+{
+    EkzUInt8 lStarts[8] = {};
+    const EkzUInt8* lValue = pData;
+    const EkzUInt8* const lEnd = pData + pSize;
+    EkzInt64 lCount = 0;
+    do
+    {
+        // A value more than the record counts.
+        if (lCount >= pCount)
+            return false;
+        // After the type byte; every length is compared with what remains, which cannot overflow.
+        const EkzUInt64 lLeft = static_cast<EkzUInt64>(lEnd - lValue) - 1;
+        const EkzUInt8 lForm = kValueForms.mForm[lValue[0]];
+        EkzUInt64 lPayload = lForm;
+        if (lForm == kLengthForm)
+        {
+            if (lLeft < 4)
+                return false;
+            lPayload = 4 + LoadBits(lValue + 1, 4, pByteSwap);
+        }
+        else if (lForm == kArrayForm)
+        {
+            const EkzUInt64 lHeader = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize);
+            if (lLeft < lHeader)
+                return false;
+            lPayload = lHeader + ArrayLength(lValue + 1, pByteSwap);
+        }
+        else if (lForm == 0)
+            return false;
+        if (lPayload > lLeft)
+            return false;
+        if (static_cast<EkzUInt64>(lCount - 1) < 7)
+            lStarts[lCount] = static_cast<EkzUInt8>(lValue - pData + 1);
+        ++lCount;
+        lValue += 1 + lPayload;
+    } while (lValue != lEnd);
+    std::memcpy(&pStarts, lStarts, sizeof(pStarts));
+    return lCount == pCount;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -1029,8 +1073,8 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                 std::memcpy(lValues, mWindow + (lHeader.mValuePosition - mWindowStart), lSize);
                 lUsed += lHeader.mValueSize;
                 lRoomUsed += lSize;
-                if (!ValidateArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize), lHeader.mValueCount,
-                                  mByteSwap, lStarts))
+                if (!ValidateFilledArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize), lHeader.mValueCount,
+                                        mByteSwap, lStarts))
                 {
                     Fail("Malformed value area", lPosition);
                     return FailRecord(lPosition, pFileSize);

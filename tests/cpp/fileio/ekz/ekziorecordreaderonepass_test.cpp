@@ -437,3 +437,61 @@ TEST(EkzIORecordReaderOnePassTest, RecordsAcrossTheWindowsEdgeKeepTheirNamesAndV
             std::free(lBlock);
         }
 }
+
+// The tables of a level read record by record are filled in place: a reader whose last level,
+// parsed in one piece or record by record, left them with rooms of their own, or none, reads a
+// long level as a fresh reader does, and a short one in one piece after it.
+TEST(EkzIORecordReaderOnePassTest, ALevelReadRecordByRecordAfterAnyOtherReadsAsOnAFreshReader)
+{
+    for (const int lForm : kForms)
+    {
+        SCOPED_TRACE("form " + std::to_string(lForm));
+        const std::string lBytes = ShortRecordLevel(lForm);
+        MemoryStream lStream;
+        lStream.mBytes = lBytes;
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+        const EkzInt64 lSize = lFile.GetSize();
+        EkzInt64 lNull = 0;
+        const std::vector<EkzIORecordHeader> lHeaders = HeadersOf(lFile, lForm, lNull);
+        ASSERT_EQ(lHeaders.size(), static_cast<size_t>(kRecords));
+        ASSERT_TRUE(lHeaders[0].HasBlock());
+        EkzIORecordReader lFresh(&lFile, lForm, false);
+        const std::string lExpected = Outcome(lFresh, lFile, lSize, 0);
+        ASSERT_EQ(lExpected.compare(0, 7, "parsed "), 0) << lExpected.substr(0, 80);
+        // The block under the first record: one record, parsed in one piece.
+        const EkzInt64 lBlock = lHeaders[0].mBlockPosition;
+        const EkzInt64 lBlockEnd = lHeaders[0].mNextField;
+        EkzIORecordReader lReader(&lFile, lForm, false);
+        const char* const kSteps[] = {"whole", "block", "whole", "whole", "block", "block", "whole"};
+        for (const char* lStep : kSteps)
+        {
+            SCOPED_TRACE(lStep);
+            if (std::strcmp(lStep, "whole") == 0)
+            {
+                EXPECT_EQ(Outcome(lReader, lFile, lSize, 0), lExpected);
+                continue;
+            }
+            ASSERT_TRUE(lReader.ParseLevel(lBlock, lSize, lBlockEnd)) << lReader.GetErrorMessage();
+            ASSERT_EQ(lReader.GetRecordCount(), 1);
+            EXPECT_STREQ(lReader.GetRecord(0)->mName, "Inner");
+            EXPECT_EQ(lReader.GetRecord(0)->mValueCount, 1);
+            const EkzIORecordHeader* lRecords = nullptr;
+            const EkzUInt8* const* lValues = nullptr;
+            const EkzUInt64* lStarts = nullptr;
+            EXPECT_TRUE(lReader.GetTables(lRecords, lValues, lStarts));
+        }
+        // A level read record by record hands out all its tables, each as long as the level.
+        const EkzIORecordHeader* lRecords = nullptr;
+        const EkzUInt8* const* lValues = nullptr;
+        const EkzUInt64* lStarts = nullptr;
+        ASSERT_TRUE(lReader.GetTables(lRecords, lValues, lStarts));
+        for (int r = 0; r < kRecords; r += 997)
+        {
+            EXPECT_EQ(lRecords[r].mPosition, lHeaders[static_cast<size_t>(r)].mPosition) << r;
+            EXPECT_EQ(lValues[r], lReader.GetValues(r)) << r;
+            EXPECT_EQ(reinterpret_cast<const EkzUInt8*>(&lStarts[r]), lReader.GetValueStarts(r)) << r;
+        }
+        lFile.Close();
+    }
+}

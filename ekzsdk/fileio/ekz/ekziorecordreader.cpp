@@ -1006,6 +1006,66 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
             // The window as it is now: an empty one holds no byte.
             const EkzInt64 lWindowStart = mWindowStart;
             const EkzInt64 lWindowEnd = mWindowBytes > 0 ? lWindowStart + mWindowBytes : lWindowStart;
+            // Most records lie whole in the window, bear the name of the one before and have
+            // values that fit the block being filled: a run of them is read in a loop of its own,
+            // each header decoded into its table's room. The first record that is not one of them,
+            // or fails a check, is left as it is for the reading below, which reads it as any.
+            if (lPlainWords && mLastNameOffset >= 0)
+            {
+                const EkzUInt8* const lWindow = mWindow;
+                const char* const lLastName = mNames.GetArray() + mLastNameOffset;
+                const EkzInt64 lLastLength = mLastNameLength;
+                const int lLastOffset = mLastNameOffset;
+                while (lCount < lCapacity && lPosition >= lWindowStart && lHeaderSize <= lWindowEnd - lPosition)
+                {
+                    const EkzUInt8* const lBytes = lWindow + (lPosition - lWindowStart);
+                    EkzIORecordHeader& lRun = lRecords[lCount];
+                    EkzInt64 lWords[3];
+                    std::memcpy(lWords, lBytes, sizeof(lWords));
+                    const EkzInt64 lNameLength = lBytes[24];
+                    if (lNameLength != lLastLength || lNameLength > lWindowEnd - lPosition - lHeaderSize ||
+                        std::memcmp(lBytes + lHeaderSize, lLastName, static_cast<size_t>(lNameLength)) != 0)
+                        break;
+                    lRun.mPosition = lPosition;
+                    lRun.mNextField = lWords[0];
+                    lRun.mValueCount = lWords[1];
+                    lRun.mValueSize = lWords[2];
+                    lRun.mValuePosition = lPosition + lHeaderSize + lNameLength;
+                    lRun.mBlockPosition = -1;
+                    lRun.mNameLength = static_cast<int>(lNameLength);
+                    lRun.mName = nullptr;
+                    // The null record, a fault or a next position out of range: read below.
+                    if (lRun.mNextField <= lPosition || (pFileSize > 0 && lRun.mNextField >= pFileSize) ||
+                        HeaderFault(lRun))
+                        break;
+                    const EkzInt64 lRunEnd = lRun.mNextField - pFirst;
+                    if (lLimited && lRunEnd >= lLimit)
+                        break;
+                    EkzUInt8* lRunValues = nullptr;
+                    EkzUInt64 lRunStarts = 0;
+                    const size_t lRunSize = static_cast<size_t>(lRun.mValueSize);
+                    if (lRun.mValueCount != 0)
+                    {
+                        // Values that fit as the fast copy above takes them, and check.
+                        if (!lInBuffer || !lRoom || lRunSize == 0 || lRunSize > lRoomSize - lRoomUsed ||
+                            lRun.mValueSize > lWindowEnd - lRun.mValuePosition ||
+                            lRun.mValueSize > lRunEnd - lUsed)
+                            break;
+                        lRunValues = lRoom + lRoomUsed;
+                        std::memcpy(lRunValues, lWindow + (lRun.mValuePosition - lWindowStart), lRunSize);
+                        if (!ValidateFilledArea(lRunValues, static_cast<EkzUInt64>(lRun.mValueSize),
+                                                lRun.mValueCount, mByteSwap, lRunStarts))
+                            break;
+                        lUsed += lRun.mValueSize;
+                        lRoomUsed += lRunSize;
+                    }
+                    lRecordValues[lCount] = lRunValues;
+                    lRecordStarts[lCount] = lRunStarts;
+                    lNameOffsets[lCount] = lLastOffset;
+                    ++lCount;
+                    lPosition = lRun.mNextField;
+                }
+            }
             EkzIORecordHeader lHeader;
             // The name is kept from the window when header and name lie in it, as they mostly do.
             const char* lName = nullptr;

@@ -1016,6 +1016,9 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                 const char* const lLastName = mNames.GetArray() + mLastNameOffset;
                 const EkzInt64 lLastLength = mLastNameLength;
                 const int lLastOffset = mLastNameOffset;
+                // Values are copied only into a block being filled, which is there with the
+                // level buffer.
+                const bool lRoomHere = lInBuffer && lRoom;
                 while (lCount < lCapacity && lPosition >= lWindowStart && lHeaderSize <= lWindowEnd - lPosition)
                 {
                     const EkzUInt8* const lBytes = lWindow + (lPosition - lWindowStart);
@@ -1047,7 +1050,7 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                     if (lRun.mValueCount != 0)
                     {
                         // Values that fit as the fast copy above takes them, and check.
-                        if (!lInBuffer || !lRoom || lRunSize == 0 || lRunSize > lRoomSize - lRoomUsed ||
+                        if (!lRoomHere || lRunSize == 0 || lRunSize > lRoomSize - lRoomUsed ||
                             lRun.mValueSize > lWindowEnd - lRun.mValuePosition ||
                             lRun.mValueSize > lRunEnd - lUsed)
                             break;

@@ -495,3 +495,155 @@ TEST(EkzIORecordReaderOnePassTest, ALevelReadRecordByRecordAfterAnyOtherReadsAsO
         lFile.Close();
     }
 }
+
+// Records of one name, several windows of them, read in runs from the window: a record that
+// fails its checks, or bears another name, anywhere in a run, before or after a refill, is read
+// as the reading of one record reads it, with the level buffer or without.
+TEST(EkzIORecordReaderOnePassTest, ARunOfRecordsOfOneNameStopsAtAnyRecordThatIsNotOneOfIt)
+{
+    enum Damage
+    {
+        eNone,
+        eBadValueType,
+        eOneValueMore,
+        eValuesPastRecord,
+        eNameOutsideRecord,
+        eNextBackwards,
+        eNextAtItself,
+        eCutInHeader
+    };
+    const struct
+    {
+        Damage mDamage;
+        const char* mMessage;
+    } kCases[] = {
+        {eNone, ""},
+        {eBadValueType, "Malformed value area"},
+        {eOneValueMore, "Malformed value area"},
+        {eValuesPastRecord, "Value area outside its record"},
+        {eNameOutsideRecord, "Record header longer than its record"},
+        {eNextBackwards, "Next record position out of range"},
+        {eNextAtItself, "Next record position out of range"},
+        {eCutInHeader, "Short record header"},
+    };
+    const int kHurt[] = {1, 2, 650, 1301, 2210, kRecords - 1};
+    for (const int lForm : kForms)
+    {
+        const int lWidth = lForm == EkzIOInternalImpl::eBinaryNormal ? 4 : 8;
+        for (const int lHurt : kHurt)
+        {
+            // Every record named alike but the hurt one when it is renamed.
+            const std::string lRenamed = WriteRecordFile(lForm, [&](EkzIOInternalImpl& pImpl) {
+                for (int i = 0; i < kRecords; ++i)
+                {
+                    pImpl.FieldWriteBegin(i == lHurt ? "Else" : "Same");
+                    pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                    pImpl.WriteValueString(std::string(static_cast<size_t>(i % 11), 'a').c_str());
+                    pImpl.WriteValueString("t");
+                }
+            });
+            const std::string lValid = WriteRecordFile(lForm, [&](EkzIOInternalImpl& pImpl) {
+                for (int i = 0; i < kRecords; ++i)
+                {
+                    pImpl.FieldWriteBegin("Same");
+                    pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                    pImpl.WriteValueString(std::string(static_cast<size_t>(i % 11), 'a').c_str());
+                    pImpl.WriteValueString("t");
+                }
+            });
+            MemoryStream lStream;
+            lStream.mBytes = lValid;
+            EkzChainedFile lFile(0, nullptr, 0, false);
+            ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+            EkzInt64 lNull = 0;
+            const std::vector<EkzIORecordHeader> lHeaders = HeadersOf(lFile, lForm, lNull);
+            ASSERT_EQ(lHeaders.size(), static_cast<size_t>(kRecords));
+            ASSERT_GT(lNull - kRecordStart, 3 * EkzIORecordReader::kWindowLimit);
+            const EkzIORecordHeader& lHeader = lHeaders[static_cast<size_t>(lHurt)];
+            EkzIORecordReader lReader(&lFile, lForm, false);
+            for (const auto& lCase : kCases)
+            {
+                SCOPED_TRACE("form " + std::to_string(lForm) + ", record " + std::to_string(lHurt) + ", damage " +
+                             std::to_string(lCase.mDamage));
+                std::string lBytes = lCase.mDamage == eNone ? lRenamed : lValid;
+                size_t lCut = lBytes.size();
+                switch (lCase.mDamage)
+                {
+                case eNone:
+                    break;
+                case eBadValueType:
+                    lBytes[static_cast<size_t>(lHeader.mValuePosition)] = 'Q';
+                    break;
+                case eOneValueMore:
+                    PutNumber(lBytes, lHeader.mPosition + lWidth, static_cast<EkzUInt64>(lHeader.mValueCount + 1),
+                              lWidth);
+                    break;
+                case eValuesPastRecord:
+                    PutNumber(lBytes, lHeader.mPosition + 2 * lWidth,
+                              static_cast<EkzUInt64>(lHeader.mNextField - lHeader.mValuePosition + 1), lWidth);
+                    break;
+                case eNameOutsideRecord:
+                    lBytes[static_cast<size_t>(lHeader.mPosition + 3 * lWidth)] = static_cast<char>(0xFF);
+                    break;
+                case eNextBackwards:
+                    PutNumber(lBytes, lHeader.mPosition, static_cast<EkzUInt64>(lHeader.mPosition - 1), lWidth);
+                    break;
+                case eNextAtItself:
+                    PutNumber(lBytes, lHeader.mPosition, static_cast<EkzUInt64>(lHeader.mPosition), lWidth);
+                    break;
+                case eCutInHeader:
+                    lCut = static_cast<size_t>(lHeader.mPosition + 2);
+                    break;
+                }
+                lBytes.resize(lCut);
+                for (const EkzInt64 lLimit : {EkzIORecordReader::kLevelBufferLimit, EkzInt64(0)})
+                {
+                    SCOPED_TRACE("limit " + std::to_string(lLimit));
+                    lStream.mBytes = lBytes;
+                    lReader.SetLevelBufferLimit(lLimit);
+                    const bool lParsed = lReader.ParseLevel(kRecordStart, static_cast<EkzInt64>(lBytes.size()));
+                    if (lCase.mDamage != eNone)
+                    {
+                        // A name that runs past the end of the file is found short before it is
+                        // found outside its record.
+                        const bool lPastFile = lCase.mDamage == eNameOutsideRecord &&
+                                               lHeader.mPosition + 3 * lWidth + 1 + 255 >
+                                                   static_cast<EkzInt64>(lBytes.size());
+                        EXPECT_FALSE(lParsed);
+                        EXPECT_EQ(std::string(lReader.GetErrorMessage()),
+                                  std::string(lPastFile ? "Short record name" : lCase.mMessage) + " (record at " +
+                                      std::to_string(lHeader.mPosition) + ")");
+                        EXPECT_EQ(lReader.GetRecordCount(), 0);
+                        continue;
+                    }
+                    ASSERT_TRUE(lParsed) << lReader.GetErrorMessage();
+                    ASSERT_EQ(lReader.GetRecordCount(), kRecords);
+                    // Each record's name, values and starts as the single reads find them.
+                    for (int r = 0; r < kRecords; ++r)
+                    {
+                        const EkzIORecordHeader* lRecord = lReader.GetRecord(r);
+                        ASSERT_STREQ(lRecord->mName, r == lHurt ? "Else" : "Same") << r;
+                        ASSERT_EQ(lRecord->mPosition, lHeaders[static_cast<size_t>(r)].mPosition) << r;
+                        const EkzUInt8* lValues = lReader.GetValues(r);
+                        ASSERT_NE(lValues, nullptr) << r;
+                        ASSERT_TRUE(EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lRecord->mValueSize),
+                                                               3, false))
+                            << r;
+                        EkzInt32 lFound[3] = {};
+                        EkzUInt64 lEnd = 0;
+                        ASSERT_TRUE(EkzIOValueCursor::FindStarts(lValues, static_cast<EkzUInt64>(lRecord->mValueSize), 3,
+                                                                 false, lFound, lEnd))
+                            << r;
+                        const EkzUInt8* lSlots = lReader.GetValueStarts(r);
+                        EXPECT_EQ(lSlots[0], 0) << r;
+                        EXPECT_EQ(lSlots[1], lFound[1]) << r;
+                        EXPECT_EQ(lSlots[2], lFound[2]) << r;
+                        EXPECT_EQ(lSlots[3], 0) << r;
+                        ASSERT_EQ(EkzIOValueCursor::Load(lValues + 1, 4, false), static_cast<EkzUInt64>(r)) << r;
+                    }
+                }
+            }
+            lFile.Close();
+        }
+    }
+}

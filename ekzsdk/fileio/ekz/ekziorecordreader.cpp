@@ -199,7 +199,8 @@ inline __attribute__((always_inline)) bool ValidateArea(const EkzUInt8* pData, E
 // ValidateArea for an area of at least one byte, walked by pointer: the record-by-record parse
 // checks most areas with it, in a loop that has much else to hold.
 inline __attribute__((always_inline)) bool ValidateFilledArea(const EkzUInt8* pData, EkzUInt64 pSize,
-                                                               EkzInt64 pCount, bool pByteSwap, EkzUInt64& pStarts)
+                                                              EkzInt64 pCount, bool pByteSwap,
+                                                              EkzUInt64& pStarts)
 {
     EkzUInt8 lStarts[8] = {};
     const EkzUInt8* lValue = pData;
@@ -1019,7 +1020,8 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                 // Values are copied only into a block being filled, which is there with the
                 // level buffer.
                 const bool lRoomHere = lInBuffer && lRoom;
-                while (lCount < lCapacity && lPosition >= lWindowStart && lHeaderSize <= lWindowEnd - lPosition)
+                while (lCount < lCapacity && lPosition >= lWindowStart &&
+                       lHeaderSize <= lWindowEnd - lPosition)
                 {
                     const EkzUInt8* const lBytes = lWindow + (lPosition - lWindowStart);
                     EkzIORecordHeader& lRun = lRecords[lCount];
@@ -1126,8 +1128,8 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
             const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
             // The window may have been refilled for the header.
             const EkzInt64 lWindowLeft = mWindowStart + mWindowBytes - lHeader.mValuePosition;
-            if (lHeader.mValueCount != 0 && lInBuffer && lSize > 0 && lHeader.mValuePosition >= mWindowStart &&
-                lHeader.mValueSize <= lWindowLeft &&
+            if (lHeader.mValueCount != 0 && lInBuffer && lSize > 0 &&
+                lHeader.mValuePosition >= mWindowStart && lHeader.mValueSize <= lWindowLeft &&
                 lSize <= lRoomSize - lRoomUsed && lRoom && lHeader.mValueSize <= lRecordEnd - lUsed)
             {
                 // The values lie in the window and fit the block being filled, as they mostly do:
@@ -1136,8 +1138,8 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                 std::memcpy(lValues, mWindow + (lHeader.mValuePosition - mWindowStart), lSize);
                 lUsed += lHeader.mValueSize;
                 lRoomUsed += lSize;
-                if (!ValidateFilledArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize), lHeader.mValueCount,
-                                        mByteSwap, lStarts))
+                if (!ValidateFilledArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
+                                        lHeader.mValueCount, mByteSwap, lStarts))
                 {
                     Fail("Malformed value area", lPosition);
                     return FailRecord(lPosition, pFileSize);
@@ -1222,7 +1224,8 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                 // levels, which may differ from one table to the other.
                 const int lNeeded = lCapacity < INT_MAX / 2 ? (lCapacity > 0 ? 2 * lCapacity : 1) : INT_MAX;
                 if (!mRecords.ReserveUninitialized(lNeeded) || !mRecordValues.ReserveUninitialized(lNeeded) ||
-                    !mRecordStarts.ReserveUninitialized(lNeeded) || !mNameOffsets.ReserveUninitialized(lNeeded))
+                    !mRecordStarts.ReserveUninitialized(lNeeded) ||
+                    !mNameOffsets.ReserveUninitialized(lNeeded))
                 {
                     Fail("Out of memory", lPosition);
                     return FailRecord(lPosition, pFileSize);

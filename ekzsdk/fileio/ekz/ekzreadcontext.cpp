@@ -88,7 +88,7 @@ void EkzReadIds::AddObjectId(EkzInt64 pId, EkzObject* pObject)
 {
     // Mostly an id inside the table already: found without the call.
     Slot* lSlot = pId >= 0 && static_cast<EkzUInt64>(pId) < mDense.size() ? &mDense[static_cast<size_t>(pId)]
-                                                                           : GrowDenseSlot(pId);
+                                                                          : GrowDenseSlot(pId);
     if (lSlot)
     {
         if (!lSlot->mUsed)

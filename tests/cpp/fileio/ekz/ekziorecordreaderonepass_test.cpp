@@ -647,3 +647,94 @@ TEST(EkzIORecordReaderOnePassTest, ARunOfRecordsOfOneNameStopsAtAnyRecordThatIsN
         }
     }
 }
+
+// Records of one name, read in runs from the window between the records that make the tables
+// room: memory refused at any step fails as cleanly, and a broken chain late in the level is
+// still what a parse that ran out of nothing reports.
+TEST_F(EkzIORecordReaderOnePassMemoryTest, ALevelReadInRunsRefusedMemoryAtAnyStepFailsCleanly)
+{
+    for (const int lForm : kForms)
+    {
+        const std::string lValid = WriteRecordFile(lForm, [](EkzIOInternalImpl& pImpl) {
+            for (int i = 0; i < kRecords; ++i)
+            {
+                pImpl.FieldWriteBegin("Same");
+                pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                pImpl.WriteValueString(std::string(static_cast<size_t>(i % 11), 'a').c_str());
+            }
+        });
+        const int lWidth = lForm == EkzIOInternalImpl::eBinaryNormal ? 4 : 8;
+        MemoryStream lStream;
+        lStream.mBytes = lValid;
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+        EkzInt64 lNull = 0;
+        const std::vector<EkzIORecordHeader> lHeaders = HeadersOf(lFile, lForm, lNull);
+        ASSERT_EQ(lHeaders.size(), static_cast<size_t>(kRecords));
+        std::string lBroken = lValid;
+        const EkzIORecordHeader& lLate = lHeaders[kRecords - 2];
+        PutNumber(lBroken, lLate.mPosition, static_cast<EkzUInt64>(lLate.mPosition - 1), lWidth);
+        const std::string lBreak =
+            "Next record position out of range (record at " + std::to_string(lLate.mPosition) + ")";
+        std::string lExpected;
+        {
+            EkzIORecordReader lPlain(&lFile, lForm, false);
+            lExpected = Outcome(lPlain, lFile, lFile.GetSize(), 0);
+        }
+        ASSERT_EQ(lExpected.compare(0, 7, "parsed "), 0) << lExpected.substr(0, 80);
+        for (const EkzInt64 lLimit : {EkzIORecordReader::kLevelBufferLimit, EkzInt64(0)})
+        {
+            bool lWhole = false;
+            int lReported = 0;
+            for (int lGranted = 0; lGranted < 100000 && !(lWhole && lReported > 0); ++lGranted)
+            {
+                SCOPED_TRACE("form " + std::to_string(lForm) + ", limit " + std::to_string(lLimit) + ", granted " +
+                             std::to_string(lGranted));
+                for (const bool lBreaks : {false, true})
+                {
+                    lStream.mBytes = lBreaks ? lBroken : lValid;
+                    const int lLiveBefore = Live();
+                    {
+                        EkzIORecordReader lReader(&lFile, lForm, false);
+                        lReader.SetLevelBufferLimit(lLimit);
+                        std::string lOutcome;
+                        bool lThrown = false;
+                        Refuse(lGranted);
+                        try
+                        {
+                            lOutcome = Outcome(lReader, lFile, lFile.GetSize(), 0);
+                        }
+                        catch (const std::bad_alloc&)
+                        {
+                            lThrown = true;
+                        }
+                        Allow();
+                        if (lThrown)
+                        {
+                            EXPECT_EQ(lReader.GetRecordCount(), 0);
+                        }
+                        else if (!lBreaks)
+                        {
+                            EXPECT_EQ(lOutcome, lExpected);
+                            lWhole = true;
+                        }
+                        else
+                        {
+                            // Refused its window or the room for its message, the walk of the
+                            // chain throws as well; it never reports another fault.
+                            EXPECT_EQ(lOutcome.compare(0, 8, "refused "), 0);
+                            EXPECT_EQ(std::string(lReader.GetErrorMessage()), lBreak);
+                            EXPECT_EQ(lReader.GetRecordCount(), 0);
+                            ++lReported;
+                        }
+                    }
+                    EXPECT_EQ(Live(), lLiveBefore);
+                }
+            }
+            EXPECT_TRUE(lWhole);
+            EXPECT_GT(lReported, 0);
+        }
+        lStream.mBytes = lValid;
+        lFile.Close();
+    }
+}

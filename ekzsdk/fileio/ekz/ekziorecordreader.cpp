@@ -195,6 +195,51 @@ inline __attribute__((always_inline)) bool ValidateArea(const EkzUInt8* pData, E
     std::memcpy(&pStarts, lStarts, sizeof(pStarts));
     return lCount == pCount;
 }
+
+// ValidateArea for an area of at least one byte, walked by pointer: the record-by-record parse
+// checks most areas with it, in a loop that has much else to hold.
+inline __attribute__((always_inline)) bool ValidateFilledArea(const EkzUInt8* pData, EkzUInt64 pSize,
+                                                              EkzInt64 pCount, bool pByteSwap,
+                                                              EkzUInt64& pStarts)
+{
+    EkzUInt8 lStarts[8] = {};
+    const EkzUInt8* lValue = pData;
+    const EkzUInt8* const lEnd = pData + pSize;
+    EkzInt64 lCount = 0;
+    do
+    {
+        // A value more than the record counts.
+        if (lCount >= pCount)
+            return false;
+        // After the type byte; every length is compared with what remains, which cannot overflow.
+        const EkzUInt64 lLeft = static_cast<EkzUInt64>(lEnd - lValue) - 1;
+        const EkzUInt8 lForm = kValueForms.mForm[lValue[0]];
+        EkzUInt64 lPayload = lForm;
+        if (lForm == kLengthForm)
+        {
+            if (lLeft < 4)
+                return false;
+            lPayload = 4 + LoadBits(lValue + 1, 4, pByteSwap);
+        }
+        else if (lForm == kArrayForm)
+        {
+            const EkzUInt64 lHeader = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize);
+            if (lLeft < lHeader)
+                return false;
+            lPayload = lHeader + ArrayLength(lValue + 1, pByteSwap);
+        }
+        else if (lForm == 0)
+            return false;
+        if (lPayload > lLeft)
+            return false;
+        if (static_cast<EkzUInt64>(lCount - 1) < 7)
+            lStarts[lCount] = static_cast<EkzUInt8>(lValue - pData + 1);
+        ++lCount;
+        lValue += 1 + lPayload;
+    } while (lValue != lEnd);
+    std::memcpy(&pStarts, lStarts, sizeof(pStarts));
+    return lCount == pCount;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -971,9 +1016,19 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
     // One pass: each header, name and value area as the chain reaches it, its next position
     // checked before it is followed. The tables and the name pool grow with the records checked.
     const EkzInt64 lHeaderSize = GetHeaderSize();
-    EkzArray<int>& lNameOffsets = mNameOffsets;
+    const bool lPlainWords = !mByteSwap && !EkzIOInternalImpl::HostIsBigEndian() && mWidth == 8;
+    const bool lLimited = pBuffered && !pFinal;
+    const EkzInt64 lLimit = mLevelBufferLimit;
     EkzInt64 lUsed = 0;
     EkzInt64 lPosition = pFirst;
+    // The tables are filled in place and given their count once the level is parsed: room for
+    // one more record is made, doubling, only once a record passed its checks.
+    int lCount = 0;
+    int lCapacity = 0;
+    EkzIORecordHeader* lRecords = nullptr;
+    EkzUInt8** lRecordValues = nullptr;
+    EkzUInt64* lRecordStarts = nullptr;
+    int* lNameOffsets = nullptr;
     try
     {
         // The level's span holds its children's levels too, whose values this level does not
@@ -993,13 +1048,92 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
         size_t lRoomUsed = 0;
         for (;;)
         {
+            // The window as it is now: an empty one holds no byte.
+            const EkzInt64 lWindowStart = mWindowStart;
+            const EkzInt64 lWindowEnd = mWindowBytes > 0 ? lWindowStart + mWindowBytes : lWindowStart;
+            // Most records lie whole in the window, bear the name of the one before and have
+            // values that fit the block being filled: a run of them is read in a loop of its own,
+            // each header decoded into its table's room. The first record that is not one of them,
+            // or fails a check, is left as it is for the reading below, which reads it as any.
+            if (lPlainWords && mLastNameOffset >= 0)
+            {
+                const EkzUInt8* const lWindow = mWindow;
+                const char* const lLastName = mNames.GetArray() + mLastNameOffset;
+                const EkzInt64 lLastLength = mLastNameLength;
+                const int lLastOffset = mLastNameOffset;
+                // Values are copied only into a block being filled, which is there with the
+                // level buffer.
+                const bool lRoomHere = lInBuffer && lRoom;
+                while (lCount < lCapacity && lPosition >= lWindowStart &&
+                       lHeaderSize <= lWindowEnd - lPosition)
+                {
+                    const EkzUInt8* const lBytes = lWindow + (lPosition - lWindowStart);
+                    EkzIORecordHeader& lRun = lRecords[lCount];
+                    EkzInt64 lWords[3];
+                    std::memcpy(lWords, lBytes, sizeof(lWords));
+                    const EkzInt64 lNameLength = lBytes[24];
+                    if (lNameLength != lLastLength || lNameLength > lWindowEnd - lPosition - lHeaderSize ||
+                        std::memcmp(lBytes + lHeaderSize, lLastName, static_cast<size_t>(lNameLength)) != 0)
+                        break;
+                    lRun.mPosition = lPosition;
+                    lRun.mNextField = lWords[0];
+                    lRun.mValueCount = lWords[1];
+                    lRun.mValueSize = lWords[2];
+                    lRun.mValuePosition = lPosition + lHeaderSize + lNameLength;
+                    lRun.mBlockPosition = -1;
+                    lRun.mNameLength = static_cast<int>(lNameLength);
+                    lRun.mName = nullptr;
+                    // The null record, a fault or a next position out of range: read below.
+                    if (lRun.mNextField <= lPosition || (pFileSize > 0 && lRun.mNextField >= pFileSize) ||
+                        HeaderFault(lRun))
+                        break;
+                    const EkzInt64 lRunEnd = lRun.mNextField - pFirst;
+                    if (lLimited && lRunEnd >= lLimit)
+                        break;
+                    EkzUInt8* lRunValues = nullptr;
+                    EkzUInt64 lRunStarts = 0;
+                    const size_t lRunSize = static_cast<size_t>(lRun.mValueSize);
+                    if (lRun.mValueCount != 0)
+                    {
+                        // Values that fit as the fast copy above takes them, and check.
+                        if (!lRoomHere || lRunSize == 0 || lRunSize > lRoomSize - lRoomUsed ||
+                            lRun.mValueSize > lWindowEnd - lRun.mValuePosition ||
+                            lRun.mValueSize > lRunEnd - lUsed)
+                            break;
+                        lRunValues = lRoom + lRoomUsed;
+                        std::memcpy(lRunValues, lWindow + (lRun.mValuePosition - lWindowStart), lRunSize);
+                        if (!ValidateFilledArea(lRunValues, static_cast<EkzUInt64>(lRun.mValueSize),
+                                                lRun.mValueCount, mByteSwap, lRunStarts))
+                            break;
+                        lUsed += lRun.mValueSize;
+                        lRoomUsed += lRunSize;
+                    }
+                    lRecordValues[lCount] = lRunValues;
+                    lRecordStarts[lCount] = lRunStarts;
+                    lNameOffsets[lCount] = lLastOffset;
+                    ++lCount;
+                    lPosition = lRun.mNextField;
+                }
+            }
             EkzIORecordHeader lHeader;
             // The name is kept from the window when header and name lie in it, as they mostly do.
             const char* lName = nullptr;
-            const EkzUInt8* lHeaderBytes = WindowAt(lPosition, static_cast<size_t>(lHeaderSize), pFileSize);
-            if (lHeaderBytes && lHeaderBytes[3 * mWidth] <= mWindowStart + mWindowBytes - lPosition - lHeaderSize)
+            const EkzUInt8* lHeaderBytes = nullptr;
+            if (lPosition >= lWindowStart && lHeaderSize <= lWindowEnd - lPosition)
+                lHeaderBytes = mWindow + (lPosition - lWindowStart);
+            if (lHeaderBytes && lHeaderBytes[3 * mWidth] <= lWindowEnd - lPosition - lHeaderSize)
             {
-                DecodeWords(lHeaderBytes, lHeader);
+                if (lPlainWords)
+                {
+                    EkzInt64 lWords[3];
+                    std::memcpy(lWords, lHeaderBytes, sizeof(lWords));
+                    lHeader.mNextField = lWords[0];
+                    lHeader.mValueCount = lWords[1];
+                    lHeader.mValueSize = lWords[2];
+                    lHeader.mNameLength = lHeaderBytes[24];
+                }
+                else
+                    DecodeWords(lHeaderBytes, lHeader);
                 lHeader.mPosition = lPosition;
                 lHeader.mBlockPosition = -1;
                 lHeader.mValuePosition = lPosition + lHeaderSize + lHeader.mNameLength;
@@ -1028,22 +1162,41 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                 Clear();
                 return Fail("Next record position out of range", lPosition);
             }
-            // The level reaches past the limit: its values take blocks of their own.
-            if (pBuffered && !pFinal && lHeader.mNextField - pFirst >= mLevelBufferLimit)
-                return -1;
             // Every area read so far lies before the record's end.
             const EkzInt64 lRecordEnd = lHeader.mNextField - pFirst;
+            // The level reaches past the limit: its values take blocks of their own.
+            if (lLimited && lRecordEnd >= lLimit)
+                return -1;
             EkzUInt8* lValues = nullptr;
             EkzUInt64 lStarts = 0;
-            // Values that run past the window refill it: the name is set aside first.
-            if (lName != mNameScratch && lHeader.mValueSize > mWindowStart + mWindowBytes - lHeader.mValuePosition)
+            const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
+            // The window may have been refilled for the header.
+            const EkzInt64 lWindowLeft = mWindowStart + mWindowBytes - lHeader.mValuePosition;
+            if (lHeader.mValueCount != 0 && lInBuffer && lSize > 0 &&
+                lHeader.mValuePosition >= mWindowStart && lHeader.mValueSize <= lWindowLeft &&
+                lSize <= lRoomSize - lRoomUsed && lRoom && lHeader.mValueSize <= lRecordEnd - lUsed)
             {
-                std::memcpy(mNameScratch, lName, static_cast<size_t>(lHeader.mNameLength));
-                lName = mNameScratch;
+                // The values lie in the window and fit the block being filled, as they mostly do:
+                // copied from the window at once. A window holds less than an own block's area.
+                lValues = lRoom + lRoomUsed;
+                std::memcpy(lValues, mWindow + (lHeader.mValuePosition - mWindowStart), lSize);
+                lUsed += lHeader.mValueSize;
+                lRoomUsed += lSize;
+                if (!ValidateFilledArea(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
+                                        lHeader.mValueCount, mByteSwap, lStarts))
+                {
+                    Fail("Malformed value area", lPosition);
+                    return FailRecord(lPosition, pFileSize);
+                }
             }
-            if (lHeader.mValueCount != 0)
+            else if (lHeader.mValueCount != 0)
             {
-                const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
+                // Values that run past the window refill it: the name is set aside first.
+                if (lName != mNameScratch && lHeader.mValueSize > lWindowLeft)
+                {
+                    std::memcpy(mNameScratch, lName, static_cast<size_t>(lHeader.mNameLength));
+                    lName = mNameScratch;
+                }
                 const bool lOwnBlock = !lInBuffer || lHeader.mValueSize >= kOwnBlockSize;
                 if (lInBuffer && lHeader.mValueSize > lRecordEnd - lUsed)
                 {
@@ -1100,13 +1253,38 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
                     return FailRecord(lPosition, pFileSize);
                 }
             }
-            const bool lKept = mRecordValues.Add(lValues) >= 0 && mRecordStarts.Add(lStarts) >= 0;
-            if (!lKept || lNameOffsets.Add(KeepName(lName, lHeader.mNameLength)) < 0 ||
-                lNameOffsets.GetLast() < 0 || mRecords.Add(lHeader) < 0)
+            // As a table that cannot grow any further.
+            if (lCount == INT_MAX)
+                throw std::bad_alloc();
+            const int lNameOffset = KeepName(lName, lHeader.mNameLength);
+            if (lNameOffset < 0)
             {
                 Fail("Out of memory", lPosition);
                 return FailRecord(lPosition, pFileSize);
             }
+            if (lCount == lCapacity)
+            {
+                // The record passed: room for it in every table. They keep their room between
+                // levels, which may differ from one table to the other.
+                const int lNeeded = lCapacity < INT_MAX / 2 ? (lCapacity > 0 ? 2 * lCapacity : 1) : INT_MAX;
+                if (!mRecords.ReserveUninitialized(lNeeded) || !mRecordValues.ReserveUninitialized(lNeeded) ||
+                    !mRecordStarts.ReserveUninitialized(lNeeded) ||
+                    !mNameOffsets.ReserveUninitialized(lNeeded))
+                {
+                    Fail("Out of memory", lPosition);
+                    return FailRecord(lPosition, pFileSize);
+                }
+                lCapacity = lNeeded;
+                lRecords = mRecords.GetArray();
+                lRecordValues = mRecordValues.GetArray();
+                lRecordStarts = mRecordStarts.GetArray();
+                lNameOffsets = mNameOffsets.GetArray();
+            }
+            lRecords[lCount] = lHeader;
+            lRecordValues[lCount] = lValues;
+            lRecordStarts[lCount] = lStarts;
+            lNameOffsets[lCount] = lNameOffset;
+            ++lCount;
             lPosition = lHeader.mNextField;
         }
     }
@@ -1120,9 +1298,18 @@ int EkzIORecordReader::ParseRecords(EkzInt64 pFirst, EkzInt64 pFileSize, bool pB
     }
     if (!pFinal && pBuffered != (lPosition - pFirst + 1 <= mLevelBufferLimit))
         return -1;
+    // Within the room made above: no table moves.
+    if (lCount > 0)
+    {
+        mRecords.ResizeUninitialized(lCount, true);
+        mRecordValues.ResizeUninitialized(lCount, true);
+        mRecordStarts.ResizeUninitialized(lCount, true);
+        mNameOffsets.ResizeUninitialized(lCount, true);
+    }
     // The pool no longer moves: point each record at its name.
-    for (int i = 0; i < mRecords.GetCount(); ++i)
-        mRecords[i].mName = mNames.GetArray() + lNameOffsets[i];
+    const char* const lNames = mNames.GetArray();
+    for (int i = 0; i < lCount; ++i)
+        lRecords[i].mName = lNames + lNameOffsets[i];
     mNullPosition = lPosition;
     mWindowServes = true;
     return 1;

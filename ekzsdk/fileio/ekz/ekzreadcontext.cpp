@@ -86,7 +86,10 @@ EkzReadIds::Slot* EkzReadIds::GrowDenseSlot(EkzInt64 pId)
 
 void EkzReadIds::AddObjectId(EkzInt64 pId, EkzObject* pObject)
 {
-    if (Slot* lSlot = GrowDenseSlot(pId))
+    // Mostly an id inside the table already: found without the call.
+    Slot* lSlot = pId >= 0 && static_cast<EkzUInt64>(pId) < mDense.size() ? &mDense[static_cast<size_t>(pId)]
+                                                                          : GrowDenseSlot(pId);
+    if (lSlot)
     {
         if (!lSlot->mUsed)
         {

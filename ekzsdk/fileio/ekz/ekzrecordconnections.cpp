@@ -366,6 +366,10 @@ bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDo
         // The level stays as parsed while its records are read: the field is looked up once.
         const int lField = lFile.FieldGetIndex(EkzFields::kConnection);
         const int lCount = lFile.FieldGetInstanceCount(EkzFields::kConnection);
+        // Whether the last source's class is a document's: links come mostly from objects of a
+        // few classes, whose chains are walked once each.
+        const EkzClassIdInfo* lSourceClass = nullptr;
+        bool lSourceIsDocument = false;
         for (int i = 0; i < lCount; ++i)
         {
             EkzInt64 lIds[2] = {0, 0};
@@ -389,9 +393,15 @@ bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDo
                 EkzObject* lSrc = pContext.GetObjectFromId(lPlain ? lIds[0] : lFile.FieldReadLL());
                 EkzObject* lDst =
                     lSrc ? pContext.GetObjectFromId(lPlain ? lIds[1] : lFile.FieldReadLL()) : nullptr;
+                const EkzClassIdInfo* lClass = lSrc ? lSrc->GetClassId().GetClassIdInfo() : nullptr;
+                if (lClass != lSourceClass)
+                {
+                    lSourceClass = lClass;
+                    lSourceIsDocument = IsOf(lSrc, EkzDocument::ClassId);
+                }
                 // A file may name documents in a circle; walks over the document tree must end.
                 if (lSrc && lDst &&
-                    !(IsOf(lSrc, EkzDocument::ClassId) &&
+                    !(lSourceIsDocument &&
                       WouldHoldItself(lSrc, lDst, pContext.mManager.GetDocumentCount())) &&
                     (!IsLinked(*lSrc, *lDst) || IsRepeatable(lSrc, lDst)))
                     lDst->RootProperty.ConnectSrcObject(lSrc);

@@ -437,3 +437,304 @@ TEST(EkzIORecordReaderOnePassTest, RecordsAcrossTheWindowsEdgeKeepTheirNamesAndV
             std::free(lBlock);
         }
 }
+
+// The tables of a level read record by record are filled in place: a reader whose last level,
+// parsed in one piece or record by record, left them with rooms of their own, or none, reads a
+// long level as a fresh reader does, and a short one in one piece after it.
+TEST(EkzIORecordReaderOnePassTest, ALevelReadRecordByRecordAfterAnyOtherReadsAsOnAFreshReader)
+{
+    for (const int lForm : kForms)
+    {
+        SCOPED_TRACE("form " + std::to_string(lForm));
+        const std::string lBytes = ShortRecordLevel(lForm);
+        MemoryStream lStream;
+        lStream.mBytes = lBytes;
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+        const EkzInt64 lSize = lFile.GetSize();
+        EkzInt64 lNull = 0;
+        const std::vector<EkzIORecordHeader> lHeaders = HeadersOf(lFile, lForm, lNull);
+        ASSERT_EQ(lHeaders.size(), static_cast<size_t>(kRecords));
+        ASSERT_TRUE(lHeaders[0].HasBlock());
+        EkzIORecordReader lFresh(&lFile, lForm, false);
+        const std::string lExpected = Outcome(lFresh, lFile, lSize, 0);
+        ASSERT_EQ(lExpected.compare(0, 7, "parsed "), 0) << lExpected.substr(0, 80);
+        // The block under the first record: one record, parsed in one piece.
+        const EkzInt64 lBlock = lHeaders[0].mBlockPosition;
+        const EkzInt64 lBlockEnd = lHeaders[0].mNextField;
+        EkzIORecordReader lReader(&lFile, lForm, false);
+        const char* const kSteps[] = {"whole", "block", "whole", "whole", "block", "block", "whole"};
+        for (const char* lStep : kSteps)
+        {
+            SCOPED_TRACE(lStep);
+            if (std::strcmp(lStep, "whole") == 0)
+            {
+                EXPECT_EQ(Outcome(lReader, lFile, lSize, 0), lExpected);
+                continue;
+            }
+            ASSERT_TRUE(lReader.ParseLevel(lBlock, lSize, lBlockEnd)) << lReader.GetErrorMessage();
+            ASSERT_EQ(lReader.GetRecordCount(), 1);
+            EXPECT_STREQ(lReader.GetRecord(0)->mName, "Inner");
+            EXPECT_EQ(lReader.GetRecord(0)->mValueCount, 1);
+            const EkzIORecordHeader* lRecords = nullptr;
+            const EkzUInt8* const* lValues = nullptr;
+            const EkzUInt64* lStarts = nullptr;
+            EXPECT_TRUE(lReader.GetTables(lRecords, lValues, lStarts));
+        }
+        // A level read record by record hands out all its tables, each as long as the level.
+        const EkzIORecordHeader* lRecords = nullptr;
+        const EkzUInt8* const* lValues = nullptr;
+        const EkzUInt64* lStarts = nullptr;
+        ASSERT_TRUE(lReader.GetTables(lRecords, lValues, lStarts));
+        for (int r = 0; r < kRecords; r += 997)
+        {
+            EXPECT_EQ(lRecords[r].mPosition, lHeaders[static_cast<size_t>(r)].mPosition) << r;
+            EXPECT_EQ(lValues[r], lReader.GetValues(r)) << r;
+            EXPECT_EQ(reinterpret_cast<const EkzUInt8*>(&lStarts[r]), lReader.GetValueStarts(r)) << r;
+        }
+        lFile.Close();
+    }
+}
+
+// Records of one name, several windows of them, read in runs from the window: a record that
+// fails its checks, or bears another name, anywhere in a run, before or after a refill, is read
+// as the reading of one record reads it, with the level buffer or without.
+TEST(EkzIORecordReaderOnePassTest, ARunOfRecordsOfOneNameStopsAtAnyRecordThatIsNotOneOfIt)
+{
+    enum Damage
+    {
+        eNone,
+        eBadValueType,
+        eOneValueMore,
+        eValuesPastRecord,
+        eNameOutsideRecord,
+        eNextBackwards,
+        eNextAtItself,
+        eCutInHeader
+    };
+    const struct
+    {
+        Damage mDamage;
+        const char* mMessage;
+    } kCases[] = {
+        {eNone, ""},
+        {eBadValueType, "Malformed value area"},
+        {eOneValueMore, "Malformed value area"},
+        {eValuesPastRecord, "Value area outside its record"},
+        {eNameOutsideRecord, "Record header longer than its record"},
+        {eNextBackwards, "Next record position out of range"},
+        {eNextAtItself, "Next record position out of range"},
+        {eCutInHeader, "Short record header"},
+    };
+    const int kHurt[] = {1, 2, 650, 1301, 2210, kRecords - 1};
+    for (const int lForm : kForms)
+    {
+        const int lWidth = lForm == EkzIOInternalImpl::eBinaryNormal ? 4 : 8;
+        for (const int lHurt : kHurt)
+        {
+            // Every record named alike but the hurt one when it is renamed.
+            const std::string lRenamed = WriteRecordFile(lForm, [&](EkzIOInternalImpl& pImpl) {
+                for (int i = 0; i < kRecords; ++i)
+                {
+                    pImpl.FieldWriteBegin(i == lHurt ? "Else" : "Same");
+                    pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                    pImpl.WriteValueString(std::string(static_cast<size_t>(i % 11), 'a').c_str());
+                    pImpl.WriteValueString("t");
+                }
+            });
+            const std::string lValid = WriteRecordFile(lForm, [&](EkzIOInternalImpl& pImpl) {
+                for (int i = 0; i < kRecords; ++i)
+                {
+                    pImpl.FieldWriteBegin("Same");
+                    pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                    pImpl.WriteValueString(std::string(static_cast<size_t>(i % 11), 'a').c_str());
+                    pImpl.WriteValueString("t");
+                }
+            });
+            MemoryStream lStream;
+            lStream.mBytes = lValid;
+            EkzChainedFile lFile(0, nullptr, 0, false);
+            ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+            EkzInt64 lNull = 0;
+            const std::vector<EkzIORecordHeader> lHeaders = HeadersOf(lFile, lForm, lNull);
+            ASSERT_EQ(lHeaders.size(), static_cast<size_t>(kRecords));
+            ASSERT_GT(lNull - kRecordStart, 3 * EkzIORecordReader::kWindowLimit);
+            const EkzIORecordHeader& lHeader = lHeaders[static_cast<size_t>(lHurt)];
+            EkzIORecordReader lReader(&lFile, lForm, false);
+            for (const auto& lCase : kCases)
+            {
+                SCOPED_TRACE("form " + std::to_string(lForm) + ", record " + std::to_string(lHurt) + ", damage " +
+                             std::to_string(lCase.mDamage));
+                std::string lBytes = lCase.mDamage == eNone ? lRenamed : lValid;
+                size_t lCut = lBytes.size();
+                switch (lCase.mDamage)
+                {
+                case eNone:
+                    break;
+                case eBadValueType:
+                    lBytes[static_cast<size_t>(lHeader.mValuePosition)] = 'Q';
+                    break;
+                case eOneValueMore:
+                    PutNumber(lBytes, lHeader.mPosition + lWidth, static_cast<EkzUInt64>(lHeader.mValueCount + 1),
+                              lWidth);
+                    break;
+                case eValuesPastRecord:
+                    PutNumber(lBytes, lHeader.mPosition + 2 * lWidth,
+                              static_cast<EkzUInt64>(lHeader.mNextField - lHeader.mValuePosition + 1), lWidth);
+                    break;
+                case eNameOutsideRecord:
+                    lBytes[static_cast<size_t>(lHeader.mPosition + 3 * lWidth)] = static_cast<char>(0xFF);
+                    break;
+                case eNextBackwards:
+                    PutNumber(lBytes, lHeader.mPosition, static_cast<EkzUInt64>(lHeader.mPosition - 1), lWidth);
+                    break;
+                case eNextAtItself:
+                    PutNumber(lBytes, lHeader.mPosition, static_cast<EkzUInt64>(lHeader.mPosition), lWidth);
+                    break;
+                case eCutInHeader:
+                    lCut = static_cast<size_t>(lHeader.mPosition + 2);
+                    break;
+                }
+                lBytes.resize(lCut);
+                for (const EkzInt64 lLimit : {EkzIORecordReader::kLevelBufferLimit, EkzInt64(0)})
+                {
+                    SCOPED_TRACE("limit " + std::to_string(lLimit));
+                    lStream.mBytes = lBytes;
+                    lReader.SetLevelBufferLimit(lLimit);
+                    const bool lParsed = lReader.ParseLevel(kRecordStart, static_cast<EkzInt64>(lBytes.size()));
+                    if (lCase.mDamage != eNone)
+                    {
+                        // A name that runs past the end of the file is found short before it is
+                        // found outside its record.
+                        const bool lPastFile = lCase.mDamage == eNameOutsideRecord &&
+                                               lHeader.mPosition + 3 * lWidth + 1 + 255 >
+                                                   static_cast<EkzInt64>(lBytes.size());
+                        EXPECT_FALSE(lParsed);
+                        EXPECT_EQ(std::string(lReader.GetErrorMessage()),
+                                  std::string(lPastFile ? "Short record name" : lCase.mMessage) + " (record at " +
+                                      std::to_string(lHeader.mPosition) + ")");
+                        EXPECT_EQ(lReader.GetRecordCount(), 0);
+                        continue;
+                    }
+                    ASSERT_TRUE(lParsed) << lReader.GetErrorMessage();
+                    ASSERT_EQ(lReader.GetRecordCount(), kRecords);
+                    // Each record's name, values and starts as the single reads find them.
+                    for (int r = 0; r < kRecords; ++r)
+                    {
+                        const EkzIORecordHeader* lRecord = lReader.GetRecord(r);
+                        ASSERT_STREQ(lRecord->mName, r == lHurt ? "Else" : "Same") << r;
+                        ASSERT_EQ(lRecord->mPosition, lHeaders[static_cast<size_t>(r)].mPosition) << r;
+                        const EkzUInt8* lValues = lReader.GetValues(r);
+                        ASSERT_NE(lValues, nullptr) << r;
+                        ASSERT_TRUE(EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lRecord->mValueSize),
+                                                               3, false))
+                            << r;
+                        EkzInt32 lFound[3] = {};
+                        EkzUInt64 lEnd = 0;
+                        ASSERT_TRUE(EkzIOValueCursor::FindStarts(lValues, static_cast<EkzUInt64>(lRecord->mValueSize), 3,
+                                                                 false, lFound, lEnd))
+                            << r;
+                        const EkzUInt8* lSlots = lReader.GetValueStarts(r);
+                        EXPECT_EQ(lSlots[0], 0) << r;
+                        EXPECT_EQ(lSlots[1], lFound[1]) << r;
+                        EXPECT_EQ(lSlots[2], lFound[2]) << r;
+                        EXPECT_EQ(lSlots[3], 0) << r;
+                        ASSERT_EQ(EkzIOValueCursor::Load(lValues + 1, 4, false), static_cast<EkzUInt64>(r)) << r;
+                    }
+                }
+            }
+            lFile.Close();
+        }
+    }
+}
+
+// Records of one name, read in runs from the window between the records that make the tables
+// room: memory refused at any step fails as cleanly, and a broken chain late in the level is
+// still what a parse that ran out of nothing reports.
+TEST_F(EkzIORecordReaderOnePassMemoryTest, ALevelReadInRunsRefusedMemoryAtAnyStepFailsCleanly)
+{
+    for (const int lForm : kForms)
+    {
+        const std::string lValid = WriteRecordFile(lForm, [](EkzIOInternalImpl& pImpl) {
+            for (int i = 0; i < kRecords; ++i)
+            {
+                pImpl.FieldWriteBegin("Same");
+                pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                pImpl.WriteValueString(std::string(static_cast<size_t>(i % 11), 'a').c_str());
+            }
+        });
+        const int lWidth = lForm == EkzIOInternalImpl::eBinaryNormal ? 4 : 8;
+        MemoryStream lStream;
+        lStream.mBytes = lValid;
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+        EkzInt64 lNull = 0;
+        const std::vector<EkzIORecordHeader> lHeaders = HeadersOf(lFile, lForm, lNull);
+        ASSERT_EQ(lHeaders.size(), static_cast<size_t>(kRecords));
+        std::string lBroken = lValid;
+        const EkzIORecordHeader& lLate = lHeaders[kRecords - 2];
+        PutNumber(lBroken, lLate.mPosition, static_cast<EkzUInt64>(lLate.mPosition - 1), lWidth);
+        const std::string lBreak =
+            "Next record position out of range (record at " + std::to_string(lLate.mPosition) + ")";
+        std::string lExpected;
+        {
+            EkzIORecordReader lPlain(&lFile, lForm, false);
+            lExpected = Outcome(lPlain, lFile, lFile.GetSize(), 0);
+        }
+        ASSERT_EQ(lExpected.compare(0, 7, "parsed "), 0) << lExpected.substr(0, 80);
+        for (const EkzInt64 lLimit : {EkzIORecordReader::kLevelBufferLimit, EkzInt64(0)})
+        {
+            bool lWhole = false;
+            int lReported = 0;
+            for (int lGranted = 0; lGranted < 100000 && !(lWhole && lReported > 0); ++lGranted)
+            {
+                SCOPED_TRACE("form " + std::to_string(lForm) + ", limit " + std::to_string(lLimit) + ", granted " +
+                             std::to_string(lGranted));
+                for (const bool lBreaks : {false, true})
+                {
+                    lStream.mBytes = lBreaks ? lBroken : lValid;
+                    const int lLiveBefore = Live();
+                    {
+                        EkzIORecordReader lReader(&lFile, lForm, false);
+                        lReader.SetLevelBufferLimit(lLimit);
+                        std::string lOutcome;
+                        bool lThrown = false;
+                        Refuse(lGranted);
+                        try
+                        {
+                            lOutcome = Outcome(lReader, lFile, lFile.GetSize(), 0);
+                        }
+                        catch (const std::bad_alloc&)
+                        {
+                            lThrown = true;
+                        }
+                        Allow();
+                        if (lThrown)
+                        {
+                            EXPECT_EQ(lReader.GetRecordCount(), 0);
+                        }
+                        else if (!lBreaks)
+                        {
+                            EXPECT_EQ(lOutcome, lExpected);
+                            lWhole = true;
+                        }
+                        else
+                        {
+                            // Refused its window or the room for its message, the walk of the
+                            // chain throws as well; it never reports another fault.
+                            EXPECT_EQ(lOutcome.compare(0, 8, "refused "), 0);
+                            EXPECT_EQ(std::string(lReader.GetErrorMessage()), lBreak);
+                            EXPECT_EQ(lReader.GetRecordCount(), 0);
+                            ++lReported;
+                        }
+                    }
+                    EXPECT_EQ(Live(), lLiveBefore);
+                }
+            }
+            EXPECT_TRUE(lWhole);
+            EXPECT_GT(lReported, 0);
+        }
+        lStream.mBytes = lValid;
+        lFile.Close();
+    }
+}

@@ -1373,3 +1373,56 @@ TEST_F(EkzReaderEkz7Test, EveryNodeAttributeTakesOneProgressStepNamedAfterItWhat
     ASSERT_TRUE(lFull->RootProperty.Find("Size").Get(&lSize, eEkzDouble));
     EXPECT_EQ(lSize, 3.0);
 }
+
+// Whether a link's source is a document is known for each class of sources in turn: a link from
+// the scene that would put it in its own child document is refused after and before links from
+// nodes, which are made.
+TEST_F(EkzReaderEkz7Test, ADocumentLinkedAmongNodeLinksIsStillRefusedWhereItWouldHoldItself)
+{
+    const std::string lPath = Path("circleamongnodes.ekz");
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO, 2,
+                        [](EkzIO& pOut)
+                        {
+                            pOut.FieldWriteBegin("Document");
+                            pOut.FieldWriteLL(1001);
+                            pOut.FieldWriteS("Child");
+                            pOut.FieldWriteS("Document");
+                            pOut.FieldWriteBlockBegin();
+                            pOut.FieldWriteBlockEnd();
+                            pOut.FieldWriteEnd();
+                        });
+              Definitions(pIO, {{"Model", 3, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "Model", 1, "Model::A", "Null");
+                        Object(pOut, "Model", 2, "Model::B", "Null");
+                        Object(pOut, "Model", 3, "Model::C", "Null");
+                    });
+              Block(pIO, "Connections",
+                    [](EkzIO& pOut)
+                    {
+                        OO(pOut, 2, 1);
+                        OO(pOut, 1, 1001);
+                        OO(pOut, 1000, 1001);
+                        OO(pOut, 3, 1);
+                    });
+          });
+    ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
+    EkzDocument* lChild = static_cast<EkzDocument*>(Find("Child"));
+    ASSERT_NE(lChild, nullptr);
+    EXPECT_EQ(lChild->GetDocument(), mScene);
+    EXPECT_EQ(mScene->GetDocument(), nullptr);
+    EXPECT_FALSE(lChild->RootProperty.IsConnectedSrcObject(mScene));
+    EkzObject* lA = Find("A", lChild);
+    ASSERT_NE(lA, nullptr);
+    for (const char* lName : {"B", "C"})
+    {
+        EkzObject* lNode = Find(lName) ? Find(lName) : Find(lName, lChild);
+        ASSERT_NE(lNode, nullptr) << lName;
+        EXPECT_TRUE(lA->RootProperty.IsConnectedSrcObject(lNode)) << lName;
+    }
+}

@@ -1020,6 +1020,7 @@ bool EkzRecordTypeTable::FindHead(EkzManager& pManager, bool pByteSwap, int pInd
     pHead.mName = lSlot.mName;
     pHead.mDataType = lSlot.mDataType;
     pHead.mFlags = lSlot.mFlags;
+    pHead.mValued = lSlot.mValued;
     return true;
 }
 
@@ -1037,6 +1038,7 @@ void EkzRecordTypeTable::KeepHead(EkzManager& pManager, bool pByteSwap, int pInd
     std::memcpy(lSlot.mName, pHead.mName, lNameLength + 1);
     lSlot.mDataType = pHead.mDataType;
     lSlot.mFlags = pHead.mFlags;
+    lSlot.mValued = pHead.mValued;
     lSlot.mClass = nullptr;
 }
 
@@ -1083,12 +1085,14 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
         lHead.mFlags = EkzParsePropertyFlagLetters(mIO.FieldReadS());
         lHead.mDataType = mTypes ? mTypes->Find(mManager, lTypeName, lDataTypeName)
                                  : RecordDataType(mManager, lTypeName, lDataTypeName);
+        lHead.mValued = lHead.mDataType != EkzEventDT && lHead.mDataType != EkzActionDT &&
+                        lHead.mDataType != EkzCompoundDT;
         if (lStored)
             mTypes->KeepHead(mManager, lSwap, pIndex, lHeadBytes, lHeadSize, lHead);
     }
     const char* lName = lHead.mName;
     const int lRead = lHead.mFlags;
-    const EkzDataType lDataType = lHead.mDataType;
+    const EkzDataType& lDataType = lHead.mDataType;
     if (!lDataType.Valid() || !*lName)
         return;
 
@@ -1134,14 +1138,17 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
     if (mValuesRead)
         mValuesRead->push_back(lProperty.GetPropertyHandle().GetId());
 
-    const int lCurrent = lProperty.GetFlags();
+    // The pages below the nearest entry's hold none of the member: its flags fold from there.
+    const int lCurrent = !lNearest                      ? lProperty.GetFlags()
+                         : lNearestIn->GetInstanceOf() ? lNearestIn->GetFlags(lMemberId)
+                                                       : lNearest->GetFlags()->GetFlags();
     if (!InheritsFlags(lProperty, lCurrent, lRead, kRecordFlags, lNearest, lNearestIn))
         for (Flags::EFlags lFlag : {Flags::eAnimatable, Flags::eUserDefined, Flags::eAnimated, Flags::eHidden})
             lProperty.ModifyFlag(lFlag, (lRead & lFlag) != 0);
     SetMemberBits(lProperty, lCurrent, lRead, Flags::eLockedAll);
     SetMemberBits(lProperty, lCurrent, lRead, Flags::eMutedAll);
 
-    if (lDataType == EkzEventDT || lDataType == EkzActionDT || lDataType == EkzCompoundDT)
+    if (!lHead.mValued)
         return;
     ReadValues(mIO, lProperty, lType, (lRead & Flags::eUserDefined) != 0, mStatus, false);
 }

@@ -105,6 +105,8 @@ public:
         const char* mName;
         EkzDataType mDataType;
         int mFlags;
+        // Whether values follow: the event, action and compound types have none.
+        bool mValued;
     };
     bool FindHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes, size_t pSize,
                   Head& pHead) const;
@@ -142,6 +144,7 @@ private:
         char mName[kHeadNameRoom];
         EkzDataType mDataType;
         int mFlags = 0;
+        bool mValued = false;
         const EkzPropertyPage* mClass = nullptr;
         int mId = -1;
         EEkzType mType = eEkzUndefined;

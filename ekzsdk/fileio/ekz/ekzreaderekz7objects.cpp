@@ -343,8 +343,8 @@ namespace
 struct RecordTexts
 {
     // Longer texts are read through the field layer.
-    static const size_t kRoom = 256;
-    char mName[kRoom];
+    static const size_t kRoom = EkzReaderEkz7_Impl::kRecordTextRoom;
+    char* mName;
     char mSubType[kRoom];
 };
 
@@ -372,9 +372,10 @@ bool ReadStoredHead(EkzIO& pFile, EkzInt64& pId, RecordTexts& pTexts)
         return false;
     const EkzUInt8* lSubType = lBytes + 14 + lNameSize;
     const size_t lSubTypeSize = lSize - (9 + 5 + 5) - lNameSize;
+    // The name last: a head read otherwise leaves it as it was.
     if (lSubType[0] != 'S' || EkzIOValueCursor::Load(lSubType + 1, 4, lSwap) != lSubTypeSize ||
-        !CopyStoredText(lBytes + 14, lNameSize, pTexts.mName, RecordTexts::kRoom) ||
-        !CopyStoredText(lSubType + 5, lSubTypeSize, pTexts.mSubType, RecordTexts::kRoom))
+        !CopyStoredText(lSubType + 5, lSubTypeSize, pTexts.mSubType, RecordTexts::kRoom) ||
+        !CopyStoredText(lBytes + 14, lNameSize, pTexts.mName, RecordTexts::kRoom))
         return false;
     pId = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + 1, 8, lSwap));
     pFile.FieldSkipValues(3);
@@ -386,19 +387,22 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, OwnType pOwnTy
 {
     EkzInt64 lId = 0;
     RecordTexts lTexts;
+    lTexts.mName = mRecordFullName;
     const char* lFullName = nullptr;
     const char* lStoredSubType = nullptr;
     if (ReadStoredHead(*mContext.mFile, lId, lTexts))
     {
         lFullName = lTexts.mName;
         lStoredSubType = lTexts.mSubType;
+        // The text stays as it is until the next record's head.
+        mContext.mReader.SetObjectBeingReadKept(lFullName);
     }
     else
     {
         lId = mContext.mFile->FieldReadLL();
         lFullName = mContext.mFile->FieldReadS();
+        mContext.mReader.SetObjectBeingRead(lFullName);
     }
-    mContext.mReader.SetObjectBeingRead(lFullName);
     const char* lPrefixEnd = lFullName ? std::strstr(lFullName, "::") : nullptr;
     mRecordName = lFullName ? (lPrefixEnd ? lPrefixEnd + 2 : lFullName) : "";
     // Records of one kind mostly repeat their subtype: the text kept stays.

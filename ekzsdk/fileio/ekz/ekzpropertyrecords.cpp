@@ -944,9 +944,9 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
         mIO.FieldReadEnd();
         return true;
     }
-    const int lCount = mIO.FieldGetInstanceCount("P");
-    // Found once: reading the records changes no field of the level.
-    const int lField = lCount > 0 ? mIO.FieldGetIndex("P") : -1;
+    // Found once: reading the records changes no field of the level. The records are read
+    // until no occurrence is left, as many as the field has.
+    const int lField = mIO.FieldGetIndex("P");
     {
         // The first record that looks a name up opens the object's name index; records that
         // find their member by its id need none. Closed here, also when a record throws.
@@ -963,10 +963,8 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
                 }
             }
         } lClose{*this, pObject};
-        for (int i = 0; i < lCount; ++i)
+        for (int i = 0; mIO.FieldReadBegin(lField, i); ++i)
         {
-            if (!mIO.FieldReadBegin(lField, i))
-                break;
             ReadRecord(pObject, i);
             mIO.FieldReadEnd();
         }

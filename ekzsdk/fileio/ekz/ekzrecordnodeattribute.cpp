@@ -120,6 +120,22 @@ const KindRow* FindSubType(const EkzString& pSubType)
     return nullptr;
 }
 
+// Whether the level holds a property block of either form. Most attribute levels hold a field
+// or two, none of a name that folds to a 'p': those are passed over without a lookup.
+bool HasPropertyBlock(EkzIO& pFile)
+{
+    const int lCount = pFile.FieldGetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        const char* lName = pFile.FieldGetName(i);
+        const unsigned char lFirst = lName ? static_cast<unsigned char>(lName[0]) : 0;
+        if (lFirst >= 0x80 || (lFirst | 0x20) == 'p')
+            return pFile.FieldGetInstanceCount(EkzFields::kProperties70) > 0 ||
+                   pFile.FieldGetInstanceCount("Properties60") > 0;
+    }
+    return false;
+}
+
 const KindRow* FindType(EkzNodeAttribute::EType pType)
 {
     for (const KindRow& lRow : kKindRows)
@@ -205,9 +221,7 @@ EkzObject* EkzNodeAttributeRecord::Read(EkzReadContext& pContext, const EkzStrin
     bool lKept = true;
     {
         std::optional<EkzPropertyBatch> lBatch;
-        const bool lBlock =
-            !pContext.mFile || pContext.mFile->FieldGetInstanceCount(EkzFields::kProperties70) > 0 ||
-            pContext.mFile->FieldGetInstanceCount("Properties60") > 0;
+        const bool lBlock = !pContext.mFile || HasPropertyBlock(*pContext.mFile);
         if (pContext.mFile && lBlock)
             lBatch.emplace(lObject->RootProperty);
         pContext.mTemplates.MergeWithTemplate(lObject);

@@ -99,7 +99,8 @@ public:
 
     // What the first values of a record (its name, type name, data-type name and flag letters)
     // read as. The records of one kind of object repeat them object after object, at the same
-    // place of their blocks: pIndex is the record's place, pBytes its values as stored.
+    // place of their blocks: pIndex is the record's place, pBytes its values as stored (for
+    // FindHead, all its values left from the head on; pHeadSize gets the head's share of them).
     struct Head
     {
         const char* mName;
@@ -109,7 +110,7 @@ public:
         bool mValued;
     };
     bool FindHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes, size_t pSize,
-                  Head& pHead) const;
+                  Head& pHead, size_t& pHeadSize) const;
     void KeepHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes, size_t pSize,
                   const Head& pHead);
     // The property of the class page pClass that the head at pIndex, found, named last: its id

@@ -33,10 +33,12 @@ struct CullingToken
 {
     EkzNode::ECullingType mType;
     const char* mToken;
+    size_t mLength;
 };
-const CullingToken kCullingTokens[] = {{EkzNode::eCullingOnCCW, EkzFields::kCullingOnCCW},
-                      {EkzNode::eCullingOnCW, EkzFields::kCullingOnCW},
-                      {EkzNode::eCullingOff, EkzFields::kCullingOff}};
+const CullingToken kCullingTokens[] = {
+    {EkzNode::eCullingOnCCW, EkzFields::kCullingOnCCW, sizeof(EkzFields::kCullingOnCCW) - 1},
+    {EkzNode::eCullingOnCW, EkzFields::kCullingOnCW, sizeof(EkzFields::kCullingOnCW) - 1},
+    {EkzNode::eCullingOff, EkzFields::kCullingOff, sizeof(EkzFields::kCullingOff) - 1}};
 
 // Where the level holds the fields of a node's head, and which of those a record seldom holds
 // it may hold, its few fields' names looked at once: a lookup of a name the level lacks costs as
@@ -145,7 +147,7 @@ const CullingToken* StoredCullingToken(const EkzIO& pFile)
         return nullptr;
     for (const auto& lEntry : kCullingTokens)
     {
-        if (std::strlen(lEntry.mToken) == lSize - 5 && std::memcmp(lBytes + 5, lEntry.mToken, lSize - 5) == 0)
+        if (lEntry.mLength == lSize - 5 && std::memcmp(lBytes + 5, lEntry.mToken, lSize - 5) == 0)
             return &lEntry;
     }
     return nullptr;
@@ -156,9 +158,9 @@ void ReadCulling(EkzIO& pFile, EkzNode& pNode, const HeadFields& pFields)
     const char* lCulling = "";
     if (pFile.FieldReadBeginNext(pFields.mCulling))
     {
+        // The token's value is left in place: nothing reads the occurrence after it.
         if (const auto* lEntry = StoredCullingToken(pFile))
         {
-            pFile.FieldSkipValues(1);
             pFile.FieldReadEnd();
             pNode.mCullingType = lEntry->mType;
             return;

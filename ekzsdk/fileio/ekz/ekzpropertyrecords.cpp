@@ -1001,8 +1001,10 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
         return true;
     }
     // Found once: reading the records changes no field of the level. The records are read
-    // until no occurrence is left, as many as the field has.
-    const int lField = mIO.FieldGetIndex("P");
+    // until no occurrence is left, as many as the field has. A block of records only, as most
+    // are, has the field for its only one.
+    const char* lOnly = mIO.FieldGetCount() == 1 ? mIO.FieldGetName(0) : nullptr;
+    const int lField = lOnly && lOnly[0] == 'P' && lOnly[1] == '\0' ? 0 : mIO.FieldGetIndex("P");
     {
         // The first record that looks a name up opens the object's name index; records that
         // find their member by its id need none. Closed here, also when a record throws.

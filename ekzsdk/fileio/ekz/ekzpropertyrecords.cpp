@@ -993,7 +993,9 @@ bool EkzPropertyRecordReader::ReadPropertiesAndFlags(EkzObject& pObject)
 
 bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
 {
-    if (!mIO.FieldReadBegin("Properties70"))
+    const bool lKnown = mBlockFieldKnown;
+    mBlockFieldKnown = false;
+    if (lKnown ? !mIO.FieldReadBeginNext(mBlockField) : !mIO.FieldReadBegin("Properties70"))
         return true;
     if (!mIO.FieldReadBlockBegin())
     {

@@ -167,6 +167,13 @@ public:
     void SetValuesRead(std::vector<int>* pIds) { mValuesRead = pIds; }
     // Type names are resolved through pTypes (null: each one looked up).
     void SetTypeTable(EkzRecordTypeTable* pTypes) { mTypes = pTypes; }
+    // The next block is the field at pIndex of the current level (see EkzIO::FieldGetName), as
+    // the caller found it, -1 for none: its name is not looked up again.
+    void SetBlockField(int pIndex)
+    {
+        mBlockField = pIndex;
+        mBlockFieldKnown = true;
+    }
 
     // The block at the current level, when there is one; true.
     bool ReadProperties(EkzObject& pObject);
@@ -184,6 +191,8 @@ private:
     EkzRecordTypeTable* mTypes = nullptr;
     // Whether the block being read opened the object's name index.
     bool mIndexOpen = false;
+    int mBlockField = -1;
+    bool mBlockFieldKnown = false;
 };
 
 // Reads the property blocks of version-6 files: a "Properties60" (or "Properties70") block of

@@ -49,6 +49,7 @@ struct HeadFields
     int mVersion = -1;
     int mShading = -1;
     int mCulling = -1;
+    int mProperties = -1;
     bool mHidden = false;
     bool mPostTarget = false;
     bool mUpTarget = false;
@@ -85,6 +86,8 @@ HeadFields FindHeadFields(EkzIO& pFile)
             lFound.mShading = i;
         else if ((lFolded == 'c' || !lFolded) && lFound.mCulling < 0 && SameName(lName, EkzFields::kCulling))
             lFound.mCulling = i;
+        else if ((lFolded == 'p' || !lFolded) && lFound.mProperties < 0 && SameName(lName, EkzFields::kProperties70))
+            lFound.mProperties = i;
         else if ((lFolded == 'h' || !lFolded) && SameName(lName, EkzFields::kHidden))
             lFound.mHidden = true;
         else if ((lFolded == 'p' || !lFolded) && SameName(lName, EkzFields::kPostTargetRotation))
@@ -229,7 +232,11 @@ void ReadTarget(EkzReadContext& pContext, EkzNode& pNode, const HeadFields& pSel
 }
 } // namespace
 
-void EkzNodeRecord::ReadHead(EkzReadContext& pContext, EkzNode& pNode)
+namespace
+{
+// ReadHead; where the level holds the property block's field, -1 for nowhere: the block is
+// read from the same level.
+int ReadHeadAndFindBlock(EkzReadContext& pContext, EkzNode& pNode)
 {
     EkzIO& lFile = pContext.File();
     const HeadFields lFields = FindHeadFields(lFile);
@@ -238,21 +245,28 @@ void EkzNodeRecord::ReadHead(EkzReadContext& pContext, EkzNode& pNode)
     ReadShading(lFile, pNode, lFields);
     ReadCulling(lFile, pNode, lFields);
     ReadTarget(pContext, pNode, lFields);
+    return lFields.mProperties;
+}
+} // namespace
+
+void EkzNodeRecord::ReadHead(EkzReadContext& pContext, EkzNode& pNode)
+{
+    ReadHeadAndFindBlock(pContext, pNode);
 }
 
 bool EkzNodeRecord::Read(EkzReadContext& pContext, EkzNode& pNode)
 {
-    ReadHead(pContext, pNode);
-    pContext.MergeAndReadProperties(pNode);
+    const int lBlock = ReadHeadAndFindBlock(pContext, pNode);
+    pContext.MergeAndReadProperties(pNode, nullptr, lBlock);
     pNode.UpdatePivotsAndLimitsFromProperties();
     return true;
 }
 
 bool EkzNodeRecord::ReadNew(EkzReadContext& pContext, EkzNode& pNode)
 {
-    ReadHead(pContext, pNode);
+    const int lBlock = ReadHeadAndFindBlock(pContext, pNode);
     std::vector<int>& lSet = pContext.mNodeValuesSet;
-    const bool lKnown = pContext.MergeAndReadProperties(pNode, &lSet);
+    const bool lKnown = pContext.MergeAndReadProperties(pNode, &lSet, lBlock);
     // A new node's pivots and limits are those of its class's defaults: while the template and
     // the record leave the properties the refresh reads alone, a refresh of a node of the class
     // found to need none changes nothing either.

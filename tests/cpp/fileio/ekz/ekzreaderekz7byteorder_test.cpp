@@ -810,3 +810,63 @@ TEST(EkzReaderEkz7ByteOrderTest, ValuesAfterARepeatedHeadReadAlikeInEveryForm)
         }
     }
 }
+
+// A node's property block is found among its head's fields in any letter case, and in none.
+TEST(EkzReaderEkz7ByteOrderTest, ANodesPropertyBlockIsFoundInEveryLetterCase)
+{
+    const auto lNode = [](long long pId, const char* pName, const char* pBlock)
+    {
+        return [=](EkzIO& pOut)
+        {
+            Model(pOut, pId, pName,
+                  [=](EkzIO& pIn)
+                  {
+                      pIn.FieldWriteI("Version", 232);
+                      if (pBlock)
+                          Block(pIn, pBlock,
+                                [&](EkzIO& pP)
+                                {
+                                    Translation(pP, [&](EkzIO& pV)
+                                                {
+                                                    pV.FieldWriteD(static_cast<double>(pId));
+                                                    pV.FieldWriteD(1.0);
+                                                    pV.FieldWriteD(2.0);
+                                                });
+                                });
+                      pIn.FieldWriteC("Culling", "CullingOff");
+                  });
+        };
+    };
+    const Body lBody = [&](EkzIO& pIO)
+    {
+        Documents(pIO);
+        Definitions(pIO, {{"Model", 4, Body()}});
+        Block(pIO, "Objects",
+              [&](EkzIO& pOut)
+              {
+                  lNode(11, "Model::A", "Properties70")(pOut);
+                  lNode(12, "Model::B", "PROPERTIES70")(pOut);
+                  lNode(13, "Model::C", nullptr)(pOut);
+                  lNode(14, "Model::D", "properties70")(pOut);
+              });
+        Block(pIO, "Connections", [](EkzIO& pOut) { for (int n = 11; n <= 14; ++n) OO(pOut, n, 0); });
+    };
+    TempFolder lFolder;
+    const std::string lPath = lFolder.File("block-case.ekz");
+    const std::string lText = lFolder.File("block-case-text.ekz");
+    Write(lPath, lBody);
+    Write(lText, lBody, 7700, false);
+    for (const std::string& lFile : {lPath, lText})
+    {
+        SCOPED_TRACE(lFile == lPath ? "binary" : "text");
+        std::vector<NodeRead> lNodes;
+        ASSERT_TRUE(ReadNodes(lFile, lNodes));
+        ASSERT_EQ(lNodes.size(), 4u);
+        const double kExpectedX[] = {11.0, 12.0, 0.0, 14.0};
+        for (size_t n = 0; n < lNodes.size(); ++n)
+        {
+            EXPECT_EQ(lNodes[n].mTranslation[0], kExpectedX[n]) << lNodes[n].mName;
+            EXPECT_EQ(lNodes[n].mTranslation[1], n == 2 ? 0.0 : 1.0) << lNodes[n].mName;
+        }
+    }
+}

@@ -85,6 +85,7 @@
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -190,9 +191,9 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, OwnType pOwnType, co
 {
     const EkzStatus::EStatusCode lEarlier = mContext.mStatus.GetCode();
     // The text is copied only when there is an earlier failure to restore.
-    EkzString lEarlierText;
+    std::optional<EkzString> lEarlierText;
     if (lEarlier != EkzStatus::eSuccess)
-        lEarlierText = mContext.mStatus.GetErrorString();
+        lEarlierText.emplace(mContext.mStatus.GetErrorString());
     const bool lScene = IsScene(pDocument);
     EkzScene* lTargetScene = lScene ? static_cast<EkzScene*>(pDocument) : nullptr;
 
@@ -333,7 +334,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, OwnType pOwnType, co
 
     // Reading one object never clears an earlier failure.
     if (mContext.mStatus.GetCode() == EkzStatus::eSuccess && lEarlier != EkzStatus::eSuccess)
-        mContext.mStatus.SetCode(lEarlier, "%s", lEarlierText.Buffer());
+        mContext.mStatus.SetCode(lEarlier, "%s", lEarlierText->Buffer());
     return true;
 }
 
@@ -443,40 +444,45 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, OwnType pOwnTy
     }
     const EkzString& lName = mRecordName;
     const EkzString& lSubType = mRecordSubType;
-    EkzString lReferenceName;
+    EkzDocument* lTarget = pDocument;
+    EkzObject* lReferenced = nullptr;
     // Each tag is looked at before the next text is read, which replaces it. Most records have
     // none.
-    const bool lTagged = lStored ? lTexts.mTagged : mContext.mFile->FieldReadGetRemain() > 0;
-    const char* lDocTag = lTagged ? mContext.mFile->FieldReadS() : "";
-    if (lTagged && std::strcmp(lDocTag, "ReferenceTo") == 0)
+    const auto lReadTags = [&]
     {
-        lReferenceName = mContext.mFile->FieldReadS();
-        lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";
-    }
-    else if (lTagged && std::strcmp(lDocTag, "Doc") != 0 && mContext.mFile->FieldReadGetRemain() > 0)
-    {
-        lDocTag = mContext.mFile->FieldReadS();
-    }
-    EkzDocument* lTarget = pDocument;
-    if (lTagged && std::strcmp(lDocTag, "Doc") == 0)
-    {
-        EkzObject* lOwner = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-        if (IsOf(lOwner, EkzDocument::ClassId))
-            lTarget = static_cast<EkzDocument*>(lOwner);
-    }
-    // An external reference names the object resolved in a loaded document, an internal one the
-    // object read earlier under its id.
-    EkzObject* lReferenced = nullptr;
-    if (!lReferenceName.IsEmpty())
-    {
-        EkzString lObjectName;
-        long long lReferencedId = -1;
-        bool lExternal = false;
-        EkzObject* lResolved = nullptr;
-        if (mReferences.GetReferenceResolution(lReferenceName, lObjectName, lReferencedId, lExternal, lResolved))
-            lReferenced = lExternal ? lResolved : mContext.GetObjectFromId(lReferencedId);
-    }
-    if (mContext.mFile->FieldReadIsBlock() && mContext.mFile->FieldReadBlockBegin())
+        EkzString lReferenceName;
+        const char* lDocTag = mContext.mFile->FieldReadS();
+        if (std::strcmp(lDocTag, "ReferenceTo") == 0)
+        {
+            lReferenceName = mContext.mFile->FieldReadS();
+            lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";
+        }
+        else if (std::strcmp(lDocTag, "Doc") != 0 && mContext.mFile->FieldReadGetRemain() > 0)
+        {
+            lDocTag = mContext.mFile->FieldReadS();
+        }
+        if (std::strcmp(lDocTag, "Doc") == 0)
+        {
+            EkzObject* lOwner = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
+            if (IsOf(lOwner, EkzDocument::ClassId))
+                lTarget = static_cast<EkzDocument*>(lOwner);
+        }
+        // An external reference names the object resolved in a loaded document, an internal one
+        // the object read earlier under its id.
+        if (!lReferenceName.IsEmpty())
+        {
+            EkzString lObjectName;
+            long long lReferencedId = -1;
+            bool lExternal = false;
+            EkzObject* lResolved = nullptr;
+            if (mReferences.GetReferenceResolution(lReferenceName, lObjectName, lReferencedId, lExternal, lResolved))
+                lReferenced = lExternal ? lResolved : mContext.GetObjectFromId(lReferencedId);
+        }
+    };
+    if (lStored ? lTexts.mTagged : mContext.mFile->FieldReadGetRemain() > 0)
+        lReadTags();
+    // A value that is no block begins none.
+    if (mContext.mFile->FieldReadBlockBegin())
     {
         ReadObject(lTarget, pOwnType, pType, lSubType, lName, lId, lReferenced);
         mContext.mFile->FieldReadBlockEnd();

@@ -194,7 +194,8 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, OwnType pOwnType, co
     std::optional<EkzString> lEarlierText;
     if (lEarlier != EkzStatus::eSuccess)
         lEarlierText.emplace(mContext.mStatus.GetErrorString());
-    const bool lScene = IsScene(pDocument);
+    // Nodes and attributes are read into any document: their records need not know its kind.
+    const bool lScene = pOwnType != OwnType::eModel && pOwnType != OwnType::eNodeAttribute && IsScene(pDocument);
     EkzScene* lTargetScene = lScene ? static_cast<EkzScene*>(pDocument) : nullptr;
 
     bool lDone = true;

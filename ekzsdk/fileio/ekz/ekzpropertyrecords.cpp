@@ -307,11 +307,11 @@ void SetDoubles(EkzProperty& pProperty, EEkzType pKind, const double* pValues)
 
 void ReadDoubles(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, int pCount)
 {
-    double pValues[16] = {};
-    if (!ReadStoredDoubles(pIO, pValues, pCount))
+    double lValues[16] = {};
+    if (!ReadStoredDoubles(pIO, lValues, pCount))
         for (int i = 0; i < pCount; ++i)
-            pValues[i] = pIO.FieldReadD();
-    SetDoubles(pProperty, pKind, pValues);
+            lValues[i] = pIO.FieldReadD();
+    SetDoubles(pProperty, pKind, lValues);
 }
 
 // The items of a "~"-separated list, in order; a last '~' gives no further item.

@@ -223,11 +223,12 @@ void EkzReader::SetDefaultRenderResolution(const char* pCamName, const char* pRe
 void EkzReader::SetObjectBeingRead(const char* pName)
 {
     mObjectBeingRead = pName ? pName : "";
+    mObjectBeingReadKept = nullptr;
 }
 
 void EkzReader::ReportOutOfMemory(const char* pFileName)
 {
-    ReportOutOfMemory(mStatus, mObjectBeingRead.Buffer(), pFileName);
+    ReportOutOfMemory(mStatus, GetObjectBeingRead(), pFileName);
 }
 
 void EkzReader::ReportOutOfMemory(EkzStatus& pStatus, const char* pObjectName, const char* pFileName)

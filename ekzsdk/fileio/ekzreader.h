@@ -116,7 +116,12 @@ public:
     // The object of the file that the read has reached, which the message of a read that runs
     // out of memory names; readers set it as they go, empty names none.
     void SetObjectBeingRead(const char* pName);
-    const char* GetObjectBeingRead() const { return mObjectBeingRead.Buffer(); }
+    // The same without a copy: the caller keeps the text unchanged until the next call.
+    void SetObjectBeingReadKept(const char* pName) { mObjectBeingReadKept = pName; }
+    const char* GetObjectBeingRead() const
+    {
+        return mObjectBeingReadKept ? mObjectBeingReadKept : mObjectBeingRead.Buffer();
+    }
     // After a read that ran out of memory: eInsufficientMemory, with a message naming the object
     // being read, else pFileName. Never throws: when even the message finds no room, the code
     // stands alone.
@@ -152,6 +157,8 @@ protected:
 private:
     EkzString mTemporaryCopy;
     EkzString mObjectBeingRead;
+    // Set: the caller's text, which stands for mObjectBeingRead.
+    const char* mObjectBeingReadKept = nullptr;
     mutable EkzUInt32 mBaseDefaultsRun;
 };
 

@@ -373,6 +373,8 @@ public:
     // taking them (see EkzIOFieldInstance::GetValueBytes), and whether the file's numbers are
     // byte-swapped; false for ASCII or fewer values left.
     bool FieldPeekValueBytes(int pCount, const EkzUInt8*& pBytes, size_t& pSize, bool& pByteSwap) const;
+    // The same for all the values left, pCount their number.
+    bool FieldPeekRemainingBytes(int& pCount, const EkzUInt8*& pBytes, size_t& pSize, bool& pByteSwap) const;
     // The same for the first pCount values of the occurrence pInstance of the field at pFieldIndex,
     // which is left unread: no field or occurrence becomes current.
     bool FieldPeekInstanceBytes(int pFieldIndex, int pInstance, int pCount, const EkzUInt8*& pBytes,

@@ -175,6 +175,17 @@ bool EkzIO::FieldPeekValueBytes(int pCount, const EkzUInt8*& pBytes, size_t& pSi
     return lInstance && lInstance->GetValueBytes(lInstance->GetValuePosition(), pCount, pBytes, pSize);
 }
 
+bool EkzIO::FieldPeekRemainingBytes(int& pCount, const EkzUInt8*& pBytes, size_t& pSize, bool& pByteSwap) const
+{
+    const EkzIOFieldInstance* lInstance = ReadInstanceOf(mCurrentReadLevel);
+    pByteSwap = IsByteSwapped();
+    if (!lInstance)
+        return false;
+    const int lPosition = lInstance->GetValuePosition();
+    pCount = lInstance->GetValueCount() - lPosition;
+    return lInstance->GetValueBytes(lPosition, pCount, pBytes, pSize);
+}
+
 bool EkzIO::FieldPeekInstanceBytes(int pFieldIndex, int pInstance, int pCount, const EkzUInt8*& pBytes,
                                    size_t& pSize, bool& pByteSwap) const
 {

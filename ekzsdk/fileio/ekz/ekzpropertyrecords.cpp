@@ -245,6 +245,26 @@ void ReadScalar(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, T (EkzIO::*p
         ReadLimits(pIO, pProperty, pKind, pRead);
 }
 
+// The first pCount of pSize stored bytes' values as their reads give them, when each is a
+// binary double. False otherwise.
+bool DecodeStoredDoubles(const EkzUInt8* pBytes, size_t pSize, bool pSwap, double* pValues, int pCount)
+{
+    const size_t kValueSize = 1 + sizeof(double);
+    if (pSize < kValueSize * static_cast<size_t>(pCount))
+        return false;
+    for (int i = 0; i < pCount; ++i)
+        if (pBytes[kValueSize * static_cast<size_t>(i)] != 'D')
+            return false;
+    for (int i = 0; i < pCount; ++i)
+    {
+        const EkzUInt64 lBits = EkzIOValueCursor::Load(pBytes + kValueSize * static_cast<size_t>(i) + 1, 8, pSwap);
+        double lValue;
+        std::memcpy(&lValue, &lBits, sizeof(lValue));
+        pValues[i] = EkzIOFlushReal(lValue);
+    }
+    return true;
+}
+
 // The next pCount values, taken at once from their stored bytes when each is a binary double,
 // as their reads give them. False, taking nothing, otherwise.
 bool ReadStoredDoubles(EkzIO& pIO, double* pValues, int pCount)
@@ -253,20 +273,36 @@ bool ReadStoredDoubles(EkzIO& pIO, double* pValues, int pCount)
     size_t lSize = 0;
     bool lSwap = false;
     const size_t kValueSize = 1 + sizeof(double);
-    if (!pIO.FieldPeekValueBytes(pCount, lBytes, lSize, lSwap) || lSize != kValueSize * static_cast<size_t>(pCount))
+    if (!pIO.FieldPeekValueBytes(pCount, lBytes, lSize, lSwap) || lSize != kValueSize * static_cast<size_t>(pCount) ||
+        !DecodeStoredDoubles(lBytes, lSize, lSwap, pValues, pCount))
         return false;
-    for (int i = 0; i < pCount; ++i)
-        if (lBytes[kValueSize * static_cast<size_t>(i)] != 'D')
-            return false;
-    for (int i = 0; i < pCount; ++i)
-    {
-        const EkzUInt64 lBits = EkzIOValueCursor::Load(lBytes + kValueSize * static_cast<size_t>(i) + 1, 8, lSwap);
-        double lValue;
-        std::memcpy(&lValue, &lBits, sizeof(lValue));
-        pValues[i] = EkzIOFlushReal(lValue);
-    }
     pIO.FieldSkipValues(pCount);
     return true;
+}
+
+// The value of a double vector or matrix kind from its numbers in order.
+void SetDoubles(EkzProperty& pProperty, EEkzType pKind, const double* pValues)
+{
+    switch (pKind)
+    {
+    case eEkzDouble2:
+        SetAs(pProperty, pKind, EkzDouble2(pValues[0], pValues[1]));
+        break;
+    case eEkzDouble3:
+        SetAs(pProperty, pKind, EkzDouble3(pValues[0], pValues[1], pValues[2]));
+        break;
+    case eEkzDouble4:
+        SetAs(pProperty, pKind, EkzDouble4(pValues[0], pValues[1], pValues[2], pValues[3]));
+        break;
+    default:
+    {
+        EkzDouble4x4 lMatrix;
+        for (int i = 0; i < 16; ++i)
+            lMatrix[i / 4][i % 4] = pValues[i];
+        SetAs(pProperty, pKind, lMatrix);
+        break;
+    }
+    }
 }
 
 void ReadDoubles(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, int pCount)
@@ -275,26 +311,7 @@ void ReadDoubles(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, int pCount)
     if (!ReadStoredDoubles(pIO, lValues, pCount))
         for (int i = 0; i < pCount; ++i)
             lValues[i] = pIO.FieldReadD();
-    switch (pKind)
-    {
-    case eEkzDouble2:
-        SetAs(pProperty, pKind, EkzDouble2(lValues[0], lValues[1]));
-        break;
-    case eEkzDouble3:
-        SetAs(pProperty, pKind, EkzDouble3(lValues[0], lValues[1], lValues[2]));
-        break;
-    case eEkzDouble4:
-        SetAs(pProperty, pKind, EkzDouble4(lValues[0], lValues[1], lValues[2], lValues[3]));
-        break;
-    default:
-    {
-        EkzDouble4x4 lMatrix;
-        for (int i = 0; i < 16; ++i)
-            lMatrix[i / 4][i % 4] = lValues[i];
-        SetAs(pProperty, pKind, lMatrix);
-        break;
-    }
-    }
+    SetDoubles(pProperty, pKind, lValues);
 }
 
 // The items of a "~"-separated list, in order; a last '~' gives no further item.
@@ -476,6 +493,45 @@ void ReadValues(EkzIO& pIO, EkzProperty& pProperty, EEkzType pType, bool pUser, 
     default:
         break;
     }
+}
+
+// The values of a record whose head was found, from the pSize stored bytes of the pCount
+// values after it, as ReadValues reads them: the kinds most records hold. False, setting
+// nothing, for another kind or values of another form.
+bool ReadStoredValues(EkzProperty& pProperty, EEkzType pType, bool pUser, const EkzUInt8* pBytes, size_t pSize,
+                      int pCount, bool pSwap)
+{
+    int lDoubles = 0;
+    switch (pType)
+    {
+    case eEkzDouble2:
+        lDoubles = 2;
+        break;
+    case eEkzDouble3:
+        lDoubles = 3;
+        break;
+    case eEkzDouble4:
+        lDoubles = 4;
+        break;
+    case eEkzDouble4x4:
+        lDoubles = 16;
+        break;
+    case eEkzInt:
+    {
+        // A user integer may have its limits after it.
+        if (pUser || pCount < 1 || pSize < 5 || pBytes[0] != 'I')
+            return false;
+        SetAs(pProperty, pType, static_cast<int>(static_cast<EkzUInt32>(EkzIOValueCursor::Load(pBytes + 1, 4, pSwap))));
+        return true;
+    }
+    default:
+        return false;
+    }
+    double lValues[16] = {};
+    if (pCount < lDoubles || !DecodeStoredDoubles(pBytes, pSize, pSwap, lValues, lDoubles))
+        return false;
+    SetDoubles(pProperty, pType, lValues);
+    return true;
 }
 
 EkzString ReadName(EkzIO& pIO)
@@ -937,16 +993,20 @@ bool EkzPropertyRecordReader::ReadPropertiesAndFlags(EkzObject& pObject)
 
 bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
 {
-    if (!mIO.FieldReadBegin("Properties70"))
+    const bool lKnown = mBlockFieldKnown;
+    mBlockFieldKnown = false;
+    if (lKnown ? !mIO.FieldReadBeginNext(mBlockField) : !mIO.FieldReadBegin("Properties70"))
         return true;
     if (!mIO.FieldReadBlockBegin())
     {
         mIO.FieldReadEnd();
         return true;
     }
-    const int lCount = mIO.FieldGetInstanceCount("P");
-    // Found once: reading the records changes no field of the level.
-    const int lField = lCount > 0 ? mIO.FieldGetIndex("P") : -1;
+    // Found once: reading the records changes no field of the level. The records are read
+    // until no occurrence is left, as many as the field has. A block of records only, as most
+    // are, has the field for its only one.
+    const char* lOnly = mIO.FieldGetCount() == 1 ? mIO.FieldGetName(0) : nullptr;
+    const int lField = lOnly && lOnly[0] == 'P' && lOnly[1] == '\0' ? 0 : mIO.FieldGetIndex("P");
     {
         // The first record that looks a name up opens the object's name index; records that
         // find their member by its id need none. Closed here, also when a record throws.
@@ -963,10 +1023,8 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
                 }
             }
         } lClose{*this, pObject};
-        for (int i = 0; i < lCount; ++i)
+        for (int i = 0; mIO.FieldReadBegin(lField, i); ++i)
         {
-            if (!mIO.FieldReadBegin(lField, i))
-                break;
             ReadRecord(pObject, i);
             mIO.FieldReadEnd();
         }
@@ -1011,15 +1069,19 @@ EkzDataType EkzRecordTypeTable::Find(EkzManager& pManager, const char* pTypeName
 }
 
 bool EkzRecordTypeTable::FindHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes,
-                                  size_t pSize, Head& pHead) const
+                                  size_t pSize, Head& pHead, size_t& pHeadSize) const
 {
+    // Each stored value tells its own size: bytes that start as a kept head does start with
+    // the same four values.
     const HeadSlot& lSlot = mHeads[static_cast<unsigned int>(pIndex) % kHeads];
-    if (lSlot.mManager != &pManager || lSlot.mByteSwap != pByteSwap || lSlot.mSize != pSize || pSize == 0 ||
-        std::memcmp(lSlot.mBytes, pBytes, pSize) != 0)
+    if (lSlot.mManager != &pManager || lSlot.mByteSwap != pByteSwap || lSlot.mSize == 0 || lSlot.mSize > pSize ||
+        std::memcmp(lSlot.mBytes, pBytes, lSlot.mSize) != 0)
         return false;
+    pHeadSize = lSlot.mSize;
     pHead.mName = lSlot.mName;
     pHead.mDataType = lSlot.mDataType;
     pHead.mFlags = lSlot.mFlags;
+    pHead.mValued = lSlot.mValued;
     return true;
 }
 
@@ -1037,6 +1099,7 @@ void EkzRecordTypeTable::KeepHead(EkzManager& pManager, bool pByteSwap, int pInd
     std::memcpy(lSlot.mName, pHead.mName, lNameLength + 1);
     lSlot.mDataType = pHead.mDataType;
     lSlot.mFlags = pHead.mFlags;
+    lSlot.mValued = pHead.mValued;
     lSlot.mClass = nullptr;
 }
 
@@ -1060,22 +1123,24 @@ void EkzRecordTypeTable::KeepMember(int pIndex, const EkzPropertyPage* pClass, i
 
 void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
 {
-    // The head as stored: the same bytes read as the same texts, the same type and flags.
+    // The head as stored: the same bytes read as the same texts, the same type and flags. The
+    // values after it are taken from the same bytes.
     const int kHeadValues = 4;
-    const EkzUInt8* lHeadBytes = nullptr;
-    size_t lHeadSize = 0;
+    const EkzUInt8* lBytes = nullptr;
+    size_t lSize = 0;
+    int lCount = 0;
     bool lSwap = false;
-    const bool lStored = mTypes && mIO.FieldPeekValueBytes(kHeadValues, lHeadBytes, lHeadSize, lSwap);
+    const bool lStored =
+        mTypes && mIO.FieldPeekRemainingBytes(lCount, lBytes, lSize, lSwap) && lCount >= kHeadValues;
     EkzRecordTypeTable::Head lHead;
     // Copied on the stack: a record's texts need no block of their own.
     RecordText lNameText;
-    const bool lHeadFound = lStored && mTypes->FindHead(mManager, lSwap, pIndex, lHeadBytes, lHeadSize, lHead);
-    if (lHeadFound)
+    size_t lHeadSize = 0;
+    const bool lHeadFound = lStored && mTypes->FindHead(mManager, lSwap, pIndex, lBytes, lSize, lHead, lHeadSize);
+    if (!lHeadFound)
     {
-        mIO.FieldSkipValues(kHeadValues);
-    }
-    else
-    {
+        const EkzUInt8* lHeadBytes = nullptr;
+        const bool lKeep = lStored && mIO.FieldPeekValueBytes(kHeadValues, lHeadBytes, lHeadSize, lSwap);
         RecordText lTypeNameText, lDataTypeNameText;
         lHead.mName = lNameText.Read(mIO);
         const char* lTypeName = lTypeNameText.Read(mIO);
@@ -1083,12 +1148,14 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
         lHead.mFlags = EkzParsePropertyFlagLetters(mIO.FieldReadS());
         lHead.mDataType = mTypes ? mTypes->Find(mManager, lTypeName, lDataTypeName)
                                  : RecordDataType(mManager, lTypeName, lDataTypeName);
-        if (lStored)
+        lHead.mValued = lHead.mDataType != EkzEventDT && lHead.mDataType != EkzActionDT &&
+                        lHead.mDataType != EkzCompoundDT;
+        if (lKeep)
             mTypes->KeepHead(mManager, lSwap, pIndex, lHeadBytes, lHeadSize, lHead);
     }
     const char* lName = lHead.mName;
     const int lRead = lHead.mFlags;
-    const EkzDataType lDataType = lHead.mDataType;
+    const EkzDataType& lDataType = lHead.mDataType;
     if (!lDataType.Valid() || !*lName)
         return;
 
@@ -1134,16 +1201,27 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
     if (mValuesRead)
         mValuesRead->push_back(lProperty.GetPropertyHandle().GetId());
 
-    const int lCurrent = lProperty.GetFlags();
+    // The pages below the nearest entry's hold none of the member: its flags fold from there.
+    const int lCurrent = !lNearest                      ? lProperty.GetFlags()
+                         : lNearestIn->GetInstanceOf() ? lNearestIn->GetFlags(lMemberId)
+                                                       : lNearest->GetFlags()->GetFlags();
     if (!InheritsFlags(lProperty, lCurrent, lRead, kRecordFlags, lNearest, lNearestIn))
         for (Flags::EFlags lFlag : {Flags::eAnimatable, Flags::eUserDefined, Flags::eAnimated, Flags::eHidden})
             lProperty.ModifyFlag(lFlag, (lRead & lFlag) != 0);
     SetMemberBits(lProperty, lCurrent, lRead, Flags::eLockedAll);
     SetMemberBits(lProperty, lCurrent, lRead, Flags::eMutedAll);
 
-    if (lDataType == EkzEventDT || lDataType == EkzActionDT || lDataType == EkzCompoundDT)
+    if (!lHead.mValued)
         return;
-    ReadValues(mIO, lProperty, lType, (lRead & Flags::eUserDefined) != 0, mStatus, false);
+    const bool lUser = (lRead & Flags::eUserDefined) != 0;
+    if (lHeadFound)
+    {
+        if (ReadStoredValues(lProperty, lType, lUser, lBytes + lHeadSize, lSize - lHeadSize, lCount - kHeadValues,
+                             lSwap))
+            return;
+        mIO.FieldSkipValues(kHeadValues);
+    }
+    ReadValues(mIO, lProperty, lType, lUser, mStatus, false);
 }
 
 // ---------------------------------------------------------------------------------------------

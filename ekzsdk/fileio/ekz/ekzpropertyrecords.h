@@ -99,15 +99,18 @@ public:
 
     // What the first values of a record (its name, type name, data-type name and flag letters)
     // read as. The records of one kind of object repeat them object after object, at the same
-    // place of their blocks: pIndex is the record's place, pBytes its values as stored.
+    // place of their blocks: pIndex is the record's place, pBytes its values as stored (for
+    // FindHead, all its values left from the head on; pHeadSize gets the head's share of them).
     struct Head
     {
         const char* mName;
         EkzDataType mDataType;
         int mFlags;
+        // Whether values follow: the event, action and compound types have none.
+        bool mValued;
     };
     bool FindHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes, size_t pSize,
-                  Head& pHead) const;
+                  Head& pHead, size_t& pHeadSize) const;
     void KeepHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes, size_t pSize,
                   const Head& pHead);
     // The property of the class page pClass that the head at pIndex, found, named last: its id
@@ -142,6 +145,7 @@ private:
         char mName[kHeadNameRoom];
         EkzDataType mDataType;
         int mFlags = 0;
+        bool mValued = false;
         const EkzPropertyPage* mClass = nullptr;
         int mId = -1;
         EEkzType mType = eEkzUndefined;
@@ -163,6 +167,13 @@ public:
     void SetValuesRead(std::vector<int>* pIds) { mValuesRead = pIds; }
     // Type names are resolved through pTypes (null: each one looked up).
     void SetTypeTable(EkzRecordTypeTable* pTypes) { mTypes = pTypes; }
+    // The next block is the field at pIndex of the current level (see EkzIO::FieldGetName), as
+    // the caller found it, -1 for none: its name is not looked up again.
+    void SetBlockField(int pIndex)
+    {
+        mBlockField = pIndex;
+        mBlockFieldKnown = true;
+    }
 
     // The block at the current level, when there is one; true.
     bool ReadProperties(EkzObject& pObject);
@@ -180,6 +191,8 @@ private:
     EkzRecordTypeTable* mTypes = nullptr;
     // Whether the block being read opened the object's name index.
     bool mIndexOpen = false;
+    int mBlockField = -1;
+    bool mBlockFieldKnown = false;
 };
 
 // Reads the property blocks of version-6 files: a "Properties60" (or "Properties70") block of

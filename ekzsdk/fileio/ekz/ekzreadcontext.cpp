@@ -248,13 +248,13 @@ EkzObject* EkzReadContext::CreateRuntimeObject(const EkzClassId& pBase, const Ek
     return lClass.IsValid() ? CreateOrClone(lClass, pName, pReferenced, nullptr) : nullptr;
 }
 
-bool EkzReadContext::MergeAndReadProperties(EkzObject& pObject, std::vector<int>* pValuesSet)
+bool EkzReadContext::MergeAndReadProperties(EkzObject& pObject, std::vector<int>* pValuesSet, int pBlockField)
 {
     // The template and the record each open the object's name index when they look names up.
     if (pValuesSet)
         pValuesSet->clear();
     mTemplates.MergeWithTemplate(&pObject, pValuesSet);
-    ReadPropertiesAndFlags(pObject, pValuesSet);
+    ReadPropertiesAndFlags(pObject, pValuesSet, pBlockField);
     // Version-6 blocks are read without keeping ids.
     return !pValuesSet || !mFile || !mVersion6;
 }
@@ -326,7 +326,7 @@ bool EkzReadContext::ReadProperties(EkzObject& pObject)
     return lReader.ReadProperties(pObject);
 }
 
-bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>* pValuesRead)
+bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>* pValuesRead, int pBlockField)
 {
     if (!mFile)
         return true;
@@ -342,6 +342,8 @@ bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>
     lReader.SetProgressPaused(mProgress.mPaused);
     lReader.SetValuesRead(pValuesRead);
     lReader.SetTypeTable(&mRecordTypes);
+    if (pBlockField != kBlockFieldUnknown)
+        lReader.SetBlockField(pBlockField);
     return lReader.ReadPropertiesAndFlags(pObject);
 }
 

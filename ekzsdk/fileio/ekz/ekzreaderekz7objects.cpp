@@ -85,6 +85,7 @@
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -190,10 +191,11 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, OwnType pOwnType, co
 {
     const EkzStatus::EStatusCode lEarlier = mContext.mStatus.GetCode();
     // The text is copied only when there is an earlier failure to restore.
-    EkzString lEarlierText;
+    std::optional<EkzString> lEarlierText;
     if (lEarlier != EkzStatus::eSuccess)
-        lEarlierText = mContext.mStatus.GetErrorString();
-    const bool lScene = IsScene(pDocument);
+        lEarlierText.emplace(mContext.mStatus.GetErrorString());
+    // Nodes and attributes are read into any document: their records need not know its kind.
+    const bool lScene = pOwnType != OwnType::eModel && pOwnType != OwnType::eNodeAttribute && IsScene(pDocument);
     EkzScene* lTargetScene = lScene ? static_cast<EkzScene*>(pDocument) : nullptr;
 
     bool lDone = true;
@@ -333,7 +335,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, OwnType pOwnType, co
 
     // Reading one object never clears an earlier failure.
     if (mContext.mStatus.GetCode() == EkzStatus::eSuccess && lEarlier != EkzStatus::eSuccess)
-        mContext.mStatus.SetCode(lEarlier, "%s", lEarlierText.Buffer());
+        mContext.mStatus.SetCode(lEarlier, "%s", lEarlierText->Buffer());
     return true;
 }
 
@@ -343,9 +345,14 @@ namespace
 struct RecordTexts
 {
     // Longer texts are read through the field layer.
-    static const size_t kRoom = 256;
-    char mName[kRoom];
+    static const size_t kRoom = EkzReaderEkz7_Impl::kRecordTextRoom;
+    char* mName;
     char mSubType[kRoom];
+    // The subtype as stored, shorter than kRoom.
+    const EkzUInt8* mStoredSubType;
+    size_t mStoredSubTypeSize;
+    // Whether values follow the head.
+    bool mTagged;
 };
 
 // A stored text as a read of it gives it, into pOut of pRoom bytes. False when it does not fit.
@@ -357,27 +364,45 @@ bool CopyStoredText(const EkzUInt8* pBytes, size_t pSize, char* pOut, size_t pRo
     return true;
 }
 
+// Whether a stored text reads as pText: a text without a zero byte reads as its bytes.
+bool SameStoredText(const EkzString& pText, const EkzUInt8* pBytes, size_t pSize)
+{
+    const char* lBytes = reinterpret_cast<const char*>(pBytes);
+    return !std::memchr(lBytes, '\0', pSize) && std::strncmp(pText.Buffer(), lBytes, pSize) == 0 &&
+           pText.Buffer()[pSize] == '\0';
+}
+
 // The id, name and subtype of a binary record whose head is stored as a 64-bit id and two texts,
-// taken from the stored bytes at once. False, taking nothing, for any other head.
+// taken from the stored bytes at once. False, taking nothing, for any other head. A head with
+// nothing after it is left in place: no value of the record is read after it.
 bool ReadStoredHead(EkzIO& pFile, EkzInt64& pId, RecordTexts& pTexts)
 {
     const EkzUInt8* lBytes = nullptr;
     size_t lSize = 0;
     bool lSwap = false;
-    if (!pFile.FieldPeekValueBytes(3, lBytes, lSize, lSwap) || lSize < 9 + 5 + 5 || lBytes[0] != 'L' ||
-        lBytes[9] != 'S')
+    int lCount = 0;
+    const bool lWhole = pFile.FieldPeekRemainingBytes(lCount, lBytes, lSize, lSwap) && lCount == 3;
+    if ((!lWhole && !pFile.FieldPeekValueBytes(3, lBytes, lSize, lSwap)) || lSize < 9 + 5 + 5 ||
+        lBytes[0] != 'L' || lBytes[9] != 'S')
         return false;
     const size_t lNameSize = static_cast<size_t>(EkzIOValueCursor::Load(lBytes + 10, 4, lSwap));
     if (lNameSize > lSize - (9 + 5 + 5))
         return false;
     const EkzUInt8* lSubType = lBytes + 14 + lNameSize;
     const size_t lSubTypeSize = lSize - (9 + 5 + 5) - lNameSize;
+    // The name last: a head read otherwise leaves it as it was.
     if (lSubType[0] != 'S' || EkzIOValueCursor::Load(lSubType + 1, 4, lSwap) != lSubTypeSize ||
-        !CopyStoredText(lBytes + 14, lNameSize, pTexts.mName, RecordTexts::kRoom) ||
-        !CopyStoredText(lSubType + 5, lSubTypeSize, pTexts.mSubType, RecordTexts::kRoom))
+        lSubTypeSize >= RecordTexts::kRoom || !CopyStoredText(lBytes + 14, lNameSize, pTexts.mName, RecordTexts::kRoom))
         return false;
+    pTexts.mStoredSubType = lSubType + 5;
+    pTexts.mStoredSubTypeSize = lSubTypeSize;
     pId = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + 1, 8, lSwap));
-    pFile.FieldSkipValues(3);
+    pTexts.mTagged = !lWhole;
+    if (!lWhole)
+    {
+        pFile.FieldSkipValues(3);
+        pTexts.mTagged = pFile.FieldReadGetRemain() > 0;
+    }
     return true;
 }
 } // namespace
@@ -386,61 +411,79 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, OwnType pOwnTy
 {
     EkzInt64 lId = 0;
     RecordTexts lTexts;
+    lTexts.mName = mRecordFullName;
     const char* lFullName = nullptr;
-    const char* lStoredSubType = nullptr;
-    if (ReadStoredHead(*mContext.mFile, lId, lTexts))
+    const bool lStored = ReadStoredHead(*mContext.mFile, lId, lTexts);
+    if (lStored)
     {
         lFullName = lTexts.mName;
-        lStoredSubType = lTexts.mSubType;
+        // The text stays as it is until the next record's head.
+        mContext.mReader.SetObjectBeingReadKept(lFullName);
     }
     else
     {
         lId = mContext.mFile->FieldReadLL();
         lFullName = mContext.mFile->FieldReadS();
+        mContext.mReader.SetObjectBeingRead(lFullName);
     }
-    mContext.mReader.SetObjectBeingRead(lFullName);
     const char* lPrefixEnd = lFullName ? std::strstr(lFullName, "::") : nullptr;
     mRecordName = lFullName ? (lPrefixEnd ? lPrefixEnd + 2 : lFullName) : "";
     // Records of one kind mostly repeat their subtype: the text kept stays.
-    const char* lSubTypeText = lStoredSubType ? lStoredSubType : mContext.mFile->FieldReadS();
-    if (!lSubTypeText || std::strcmp(mRecordSubType.Buffer(), lSubTypeText) != 0)
-        mRecordSubType = lSubTypeText;
+    if (lStored)
+    {
+        if (!SameStoredText(mRecordSubType, lTexts.mStoredSubType, lTexts.mStoredSubTypeSize))
+        {
+            CopyStoredText(lTexts.mStoredSubType, lTexts.mStoredSubTypeSize, lTexts.mSubType, RecordTexts::kRoom);
+            mRecordSubType = lTexts.mSubType;
+        }
+    }
+    else
+    {
+        const char* lSubTypeText = mContext.mFile->FieldReadS();
+        if (!lSubTypeText || std::strcmp(mRecordSubType.Buffer(), lSubTypeText) != 0)
+            mRecordSubType = lSubTypeText;
+    }
     const EkzString& lName = mRecordName;
     const EkzString& lSubType = mRecordSubType;
-    EkzString lReferenceName;
+    EkzDocument* lTarget = pDocument;
+    EkzObject* lReferenced = nullptr;
     // Each tag is looked at before the next text is read, which replaces it. Most records have
     // none.
-    const bool lTagged = mContext.mFile->FieldReadGetRemain() > 0;
-    const char* lDocTag = lTagged ? mContext.mFile->FieldReadS() : "";
-    if (lTagged && std::strcmp(lDocTag, "ReferenceTo") == 0)
+    const auto lReadTags = [&]
     {
-        lReferenceName = mContext.mFile->FieldReadS();
-        lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";
-    }
-    else if (lTagged && std::strcmp(lDocTag, "Doc") != 0 && mContext.mFile->FieldReadGetRemain() > 0)
-    {
-        lDocTag = mContext.mFile->FieldReadS();
-    }
-    EkzDocument* lTarget = pDocument;
-    if (lTagged && std::strcmp(lDocTag, "Doc") == 0)
-    {
-        EkzObject* lOwner = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-        if (IsOf(lOwner, EkzDocument::ClassId))
-            lTarget = static_cast<EkzDocument*>(lOwner);
-    }
-    // An external reference names the object resolved in a loaded document, an internal one the
-    // object read earlier under its id.
-    EkzObject* lReferenced = nullptr;
-    if (!lReferenceName.IsEmpty())
-    {
-        EkzString lObjectName;
-        long long lReferencedId = -1;
-        bool lExternal = false;
-        EkzObject* lResolved = nullptr;
-        if (mReferences.GetReferenceResolution(lReferenceName, lObjectName, lReferencedId, lExternal, lResolved))
-            lReferenced = lExternal ? lResolved : mContext.GetObjectFromId(lReferencedId);
-    }
-    if (mContext.mFile->FieldReadIsBlock() && mContext.mFile->FieldReadBlockBegin())
+        EkzString lReferenceName;
+        const char* lDocTag = mContext.mFile->FieldReadS();
+        if (std::strcmp(lDocTag, "ReferenceTo") == 0)
+        {
+            lReferenceName = mContext.mFile->FieldReadS();
+            lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";
+        }
+        else if (std::strcmp(lDocTag, "Doc") != 0 && mContext.mFile->FieldReadGetRemain() > 0)
+        {
+            lDocTag = mContext.mFile->FieldReadS();
+        }
+        if (std::strcmp(lDocTag, "Doc") == 0)
+        {
+            EkzObject* lOwner = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
+            if (IsOf(lOwner, EkzDocument::ClassId))
+                lTarget = static_cast<EkzDocument*>(lOwner);
+        }
+        // An external reference names the object resolved in a loaded document, an internal one
+        // the object read earlier under its id.
+        if (!lReferenceName.IsEmpty())
+        {
+            EkzString lObjectName;
+            long long lReferencedId = -1;
+            bool lExternal = false;
+            EkzObject* lResolved = nullptr;
+            if (mReferences.GetReferenceResolution(lReferenceName, lObjectName, lReferencedId, lExternal, lResolved))
+                lReferenced = lExternal ? lResolved : mContext.GetObjectFromId(lReferencedId);
+        }
+    };
+    if (lStored ? lTexts.mTagged : mContext.mFile->FieldReadGetRemain() > 0)
+        lReadTags();
+    // A value that is no block begins none.
+    if (mContext.mFile->FieldReadBlockBegin())
     {
         ReadObject(lTarget, pOwnType, pType, lSubType, lName, lId, lReferenced);
         mContext.mFile->FieldReadBlockEnd();

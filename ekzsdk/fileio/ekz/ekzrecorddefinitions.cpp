@@ -259,6 +259,7 @@ ClassTemplateMap::~ClassTemplateMap()
 
 bool ClassTemplateMap::AddClassId(EkzClassId pClassId, EkzObject* pTemplate)
 {
+    mLastClass = EkzClassId();
     if (!pClassId.IsValid())
     {
         if (pTemplate)
@@ -339,8 +340,13 @@ bool ClassTemplateMap::MergeWithTemplate(EkzObject* pObject, std::vector<int>* p
     const EkzClassId lClass = pObject->GetRuntimeClassId();
     if (!lClass.IsValid())
         return false;
-    const auto* lRecord = mMap.Find(lClass);
-    Entry* lEntry = lRecord ? lRecord->GetValue() : nullptr;
+    if (lClass != mLastClass)
+    {
+        const auto* lRecord = mMap.Find(lClass);
+        mLastEntry = lRecord ? lRecord->GetValue() : nullptr;
+        mLastClass = lClass;
+    }
+    Entry* lEntry = mLastEntry;
     if (!lEntry || !lEntry->mTemplate)
         return false;
     if (!lEntry->mItemsKnown)
@@ -385,6 +391,7 @@ bool ClassTemplateMap::MergeWithTemplate(EkzObject* pObject, std::vector<int>* p
 
 void ClassTemplateMap::Clear()
 {
+    mLastClass = EkzClassId();
     for (auto lIter = mMap.Begin(); lIter != mMap.End(); ++lIter)
     {
         Entry* lEntry = lIter->GetValue();

@@ -33,10 +33,12 @@ struct CullingToken
 {
     EkzNode::ECullingType mType;
     const char* mToken;
+    size_t mLength;
 };
-const CullingToken kCullingTokens[] = {{EkzNode::eCullingOnCCW, EkzFields::kCullingOnCCW},
-                      {EkzNode::eCullingOnCW, EkzFields::kCullingOnCW},
-                      {EkzNode::eCullingOff, EkzFields::kCullingOff}};
+const CullingToken kCullingTokens[] = {
+    {EkzNode::eCullingOnCCW, EkzFields::kCullingOnCCW, sizeof(EkzFields::kCullingOnCCW) - 1},
+    {EkzNode::eCullingOnCW, EkzFields::kCullingOnCW, sizeof(EkzFields::kCullingOnCW) - 1},
+    {EkzNode::eCullingOff, EkzFields::kCullingOff, sizeof(EkzFields::kCullingOff) - 1}};
 
 // Where the level holds the fields of a node's head, and which of those a record seldom holds
 // it may hold, its few fields' names looked at once: a lookup of a name the level lacks costs as
@@ -47,6 +49,7 @@ struct HeadFields
     int mVersion = -1;
     int mShading = -1;
     int mCulling = -1;
+    int mProperties = -1;
     bool mHidden = false;
     bool mPostTarget = false;
     bool mUpTarget = false;
@@ -83,6 +86,8 @@ HeadFields FindHeadFields(EkzIO& pFile)
             lFound.mShading = i;
         else if ((lFolded == 'c' || !lFolded) && lFound.mCulling < 0 && SameName(lName, EkzFields::kCulling))
             lFound.mCulling = i;
+        else if ((lFolded == 'p' || !lFolded) && lFound.mProperties < 0 && SameName(lName, EkzFields::kProperties70))
+            lFound.mProperties = i;
         else if ((lFolded == 'h' || !lFolded) && SameName(lName, EkzFields::kHidden))
             lFound.mHidden = true;
         else if ((lFolded == 'p' || !lFolded) && SameName(lName, EkzFields::kPostTargetRotation))
@@ -145,7 +150,7 @@ const CullingToken* StoredCullingToken(const EkzIO& pFile)
         return nullptr;
     for (const auto& lEntry : kCullingTokens)
     {
-        if (std::strlen(lEntry.mToken) == lSize - 5 && std::memcmp(lBytes + 5, lEntry.mToken, lSize - 5) == 0)
+        if (lEntry.mLength == lSize - 5 && std::memcmp(lBytes + 5, lEntry.mToken, lSize - 5) == 0)
             return &lEntry;
     }
     return nullptr;
@@ -156,9 +161,9 @@ void ReadCulling(EkzIO& pFile, EkzNode& pNode, const HeadFields& pFields)
     const char* lCulling = "";
     if (pFile.FieldReadBeginNext(pFields.mCulling))
     {
+        // The token's value is left in place: nothing reads the occurrence after it.
         if (const auto* lEntry = StoredCullingToken(pFile))
         {
-            pFile.FieldSkipValues(1);
             pFile.FieldReadEnd();
             pNode.mCullingType = lEntry->mType;
             return;
@@ -227,7 +232,11 @@ void ReadTarget(EkzReadContext& pContext, EkzNode& pNode, const HeadFields& pSel
 }
 } // namespace
 
-void EkzNodeRecord::ReadHead(EkzReadContext& pContext, EkzNode& pNode)
+namespace
+{
+// ReadHead; where the level holds the property block's field, -1 for nowhere: the block is
+// read from the same level.
+int ReadHeadAndFindBlock(EkzReadContext& pContext, EkzNode& pNode)
 {
     EkzIO& lFile = pContext.File();
     const HeadFields lFields = FindHeadFields(lFile);
@@ -236,21 +245,28 @@ void EkzNodeRecord::ReadHead(EkzReadContext& pContext, EkzNode& pNode)
     ReadShading(lFile, pNode, lFields);
     ReadCulling(lFile, pNode, lFields);
     ReadTarget(pContext, pNode, lFields);
+    return lFields.mProperties;
+}
+} // namespace
+
+void EkzNodeRecord::ReadHead(EkzReadContext& pContext, EkzNode& pNode)
+{
+    ReadHeadAndFindBlock(pContext, pNode);
 }
 
 bool EkzNodeRecord::Read(EkzReadContext& pContext, EkzNode& pNode)
 {
-    ReadHead(pContext, pNode);
-    pContext.MergeAndReadProperties(pNode);
+    const int lBlock = ReadHeadAndFindBlock(pContext, pNode);
+    pContext.MergeAndReadProperties(pNode, nullptr, lBlock);
     pNode.UpdatePivotsAndLimitsFromProperties();
     return true;
 }
 
 bool EkzNodeRecord::ReadNew(EkzReadContext& pContext, EkzNode& pNode)
 {
-    ReadHead(pContext, pNode);
+    const int lBlock = ReadHeadAndFindBlock(pContext, pNode);
     std::vector<int>& lSet = pContext.mNodeValuesSet;
-    const bool lKnown = pContext.MergeAndReadProperties(pNode, &lSet);
+    const bool lKnown = pContext.MergeAndReadProperties(pNode, &lSet, lBlock);
     // A new node's pivots and limits are those of its class's defaults: while the template and
     // the record leave the properties the refresh reads alone, a refresh of a node of the class
     // found to need none changes nothing either.

@@ -120,6 +120,31 @@ const KindRow* FindSubType(const EkzString& pSubType)
     return nullptr;
 }
 
+// What a level holds of fields whose names fold to a 'p', or may (a first byte outside ASCII):
+// the property blocks of either form and a null's "Properties" block are among them. Most
+// attribute levels hold a field or two, none of them such: those need no lookup.
+struct PFields
+{
+    bool mAny = false;
+    // Whether a property block of either form is there.
+    bool mBlock = false;
+};
+
+PFields FindPFields(EkzIO& pFile)
+{
+    PFields lFound;
+    const int lCount = pFile.FieldGetCount();
+    for (int i = 0; i < lCount && !lFound.mAny; ++i)
+    {
+        const char* lName = pFile.FieldGetName(i);
+        const unsigned char lFirst = lName ? static_cast<unsigned char>(lName[0]) : 0;
+        lFound.mAny = lFirst >= 0x80 || (lFirst | 0x20) == 'p';
+    }
+    lFound.mBlock = lFound.mAny && (pFile.FieldGetInstanceCount(EkzFields::kProperties70) > 0 ||
+                                    pFile.FieldGetInstanceCount("Properties60") > 0);
+    return lFound;
+}
+
 const KindRow* FindType(EkzNodeAttribute::EType pType)
 {
     for (const KindRow& lRow : kKindRows)
@@ -205,15 +230,20 @@ EkzObject* EkzNodeAttributeRecord::Read(EkzReadContext& pContext, const EkzStrin
     bool lKept = true;
     {
         std::optional<EkzPropertyBatch> lBatch;
-        const bool lBlock =
-            !pContext.mFile || pContext.mFile->FieldGetInstanceCount(EkzFields::kProperties70) > 0 ||
-            pContext.mFile->FieldGetInstanceCount("Properties60") > 0;
+        PFields lFields;
+        lFields.mAny = true;
+        lFields.mBlock = true;
+        if (pContext.mFile)
+            lFields = FindPFields(*pContext.mFile);
+        const bool lBlock = lFields.mBlock;
         if (pContext.mFile && lBlock)
             lBatch.emplace(lObject->RootProperty);
         pContext.mTemplates.MergeWithTemplate(lObject);
         if (lRow && lRow->mClass == &EkzMarker::ClassId)
             static_cast<EkzMarker*>(lObject)->SetType(static_cast<EkzMarker::EType>(lRow->mKind));
-        if (lRow && lRow->mRead)
+        // A null's fields lie in its "Properties" block.
+        if (lRow && lRow->mRead &&
+            (lFields.mAny || lRow->mRead != &EkzReadAs<EkzNull, EkzNullRecord::Read>))
             lKept = lRow->mRead(pContext, *lObject);
         if (lKept && lBlock)
             pContext.ReadPropertiesAndFlags(*lObject);

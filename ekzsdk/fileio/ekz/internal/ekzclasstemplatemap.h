@@ -62,6 +62,10 @@ private:
     static void FindItems(Entry& pEntry);
 
     EkzMap<EkzClassId, Entry*, CompareClassId> mMap;
+    // The class a merge looked up last and its entry, null for none: a file's objects of one
+    // class come one after the other. Forgotten whenever the map changes.
+    mutable EkzClassId mLastClass;
+    mutable Entry* mLastEntry = nullptr;
 };
 
 #endif

@@ -177,15 +177,19 @@ public:
     // block is read with the records that belong to a node's attribute.
     bool ReadProperties(EkzObject& pObject);
     // The ids of the properties the records name go into pValuesRead, when given, except from a
-    // version-6 block.
-    bool ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>* pValuesRead = nullptr);
+    // version-6 block. pBlockField, when not kBlockFieldUnknown, is where the level holds the
+    // version-7 block's field, as the caller found it (-1 for none).
+    static const int kBlockFieldUnknown = -2;
+    bool ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>* pValuesRead = nullptr,
+                                int pBlockField = kBlockFieldUnknown);
     // What ReadPropertiesAndFlags does at a level that holds no property block of either form:
     // the progress step alone.
     void StepProgressWithoutProperties(EkzObject& pObject);
     // The class's template, then the record's own properties. Asked for, the ids of the
     // properties either gives a value go into pValuesSet (cleared first); false when they could
     // not all be kept.
-    bool MergeAndReadProperties(EkzObject& pObject, std::vector<int>* pValuesSet = nullptr);
+    bool MergeAndReadProperties(EkzObject& pObject, std::vector<int>* pValuesSet = nullptr,
+                                int pBlockField = kBlockFieldUnknown);
 
     // The object of the class (or the referenced object, or its reference clone), not yet merged
     // with its template.

@@ -167,6 +167,9 @@ public:
         mReadStatisticsAtOpen = pStatistics;
     }
 
+    // The room of the texts an object record's head is read into from its stored bytes.
+    static const size_t kRecordTextRoom = 256;
+
 private:
     // What the options pass read from the open file.
     struct FileOptions
@@ -203,6 +206,9 @@ private:
     // so that texts of the same length reuse their blocks.
     EkzString mRecordName;
     EkzString mRecordSubType;
+    // The full name of a record whose head was read from its stored bytes, which the reader
+    // names as the object being read without a copy of its own.
+    char mRecordFullName[kRecordTextRoom];
     EkzDocumentInfo* mHeaderDocumentInfo;
     bool mReadGlobalSettingsAtOpen;
     EkzGlobalSettings* mTempGlobalSettings;

@@ -818,3 +818,109 @@ TEST_F(EkzPropertyRecordsTest, MembersReadThroughTheTableAreThoseOfEachObjectsCl
         }
     }
 }
+
+// Hand-made records read through one table onto object after object read as each alone does:
+// a compound, an event and an action (no values), a type no manager knows, a record with too few
+// values, and a name given twice; records of a block that opens no name index, too.
+TEST_F(EkzPropertyRecordsTest, OddRecordsReadThroughTheTableReadAsAlone)
+{
+    const auto lWrite = [](EkzIO& pIO, bool pOdd)
+    {
+        const auto lHead = [&pIO](const char* pName, const char* pType, const char* pDataType, const char* pFlags)
+        {
+            pIO.FieldWriteBegin("P");
+            pIO.FieldWriteS(pName);
+            pIO.FieldWriteS(pType);
+            pIO.FieldWriteS(pDataType);
+            pIO.FieldWriteS(pFlags);
+        };
+        pIO.FieldWriteBegin("Obj");
+        pIO.FieldWriteBlockBegin();
+        pIO.FieldWriteBegin("Properties70");
+        pIO.FieldWriteBlockBegin();
+        lHead("Lcl Translation", "Lcl Translation", "", "A");
+        pIO.FieldWriteValuesD(3, std::vector<double>{1.5, -2.0, 3.25}.data());
+        pIO.FieldWriteEnd();
+        if (pOdd)
+        {
+            lHead("Group", "Compound", "", "");
+            pIO.FieldWriteEnd();
+            lHead("Pulse", "event", "", "AU");
+            pIO.FieldWriteD(7.0);
+            pIO.FieldWriteEnd();
+            lHead("Switch", "Action", "", "AU");
+            pIO.FieldWriteI(1);
+            pIO.FieldWriteEnd();
+            lHead("Strange", "NoSuchType", "", "U");
+            pIO.FieldWriteD(4.0);
+            pIO.FieldWriteEnd();
+            lHead("Lcl Rotation", "Lcl Rotation", "", "A");
+            pIO.FieldWriteD(9.0);
+            pIO.FieldWriteEnd();
+            lHead("Weight", "Number", "", "AU");
+            pIO.FieldWriteD(2.5);
+            pIO.FieldWriteEnd();
+            lHead("Weight", "Number", "", "AUH");
+            pIO.FieldWriteD(5.5);
+            pIO.FieldWriteEnd();
+        }
+        lHead("Visibility", "Visibility", "", "AH");
+        pIO.FieldWriteD(0.0);
+        pIO.FieldWriteEnd();
+        pIO.FieldWriteBlockEnd();
+        pIO.FieldWriteEnd();
+        pIO.FieldWriteBlockEnd();
+        pIO.FieldWriteEnd();
+    };
+    const auto lTexts = [](EkzObject& pObject)
+    {
+        std::vector<std::string> lProperties;
+        for (EkzProperty lProperty = pObject.RootProperty.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = pObject.RootProperty.GetNextDescendent(lProperty))
+        {
+            EkzString lText;
+            lProperty.Get(&lText, eEkzString);
+            lProperties.push_back(std::string(lProperty.GetHierarchicalName().Buffer()) + "/" +
+                                  lProperty.GetPropertyDataType().GetName() + "/" +
+                                  std::to_string(static_cast<int>(lProperty.GetFlags())) + "/" + lText.Buffer());
+        }
+        return lProperties;
+    };
+    // Odd blocks and plain ones in turn: a head met before may come back at another place.
+    const bool kOdd[] = {true, true, false, true, false, false, true};
+    for (const Form& lForm : kForms)
+    {
+        SCOPED_TRACE(testing::Message() << "version " << lForm.mVersion << " binary " << lForm.mBinary);
+        Bytes lBlocks[2] = {WriteMemoryProject([&](EkzIO& pIO) { lWrite(pIO, false); }, lForm.mVersion,
+                                               lForm.mBinary),
+                            WriteMemoryProject([&](EkzIO& pIO) { lWrite(pIO, true); }, lForm.mVersion,
+                                               lForm.mBinary)};
+        EkzRecordTypeTable lTable;
+        for (size_t k = 0; k < std::size(kOdd); ++k)
+        {
+            EkzObject* lObjects[2] = {};
+            for (int lShared = 0; lShared < 2; ++lShared)
+            {
+                Opened lRead(lBlocks[kOdd[k] ? 1 : 0], lForm.mVersion);
+                ASSERT_TRUE(lRead.mOpened);
+                lObjects[lShared] = k % 2 ? static_cast<EkzObject*>(EkzNull::Create(mScene, "null"))
+                                          : static_cast<EkzObject*>(EkzNode::Create(mScene, "node"));
+                EkzPropertyRecordReader lReader(lRead.mIO, *mManager, mReadStatus);
+                if (lShared)
+                    lReader.SetTypeTable(&lTable);
+                lReader.ReadProperties(*lObjects[lShared]);
+            }
+            EXPECT_EQ(lTexts(*lObjects[1]), lTexts(*lObjects[0])) << "object " << k;
+            if (kOdd[k])
+            {
+                double lWeight = 0.0;
+                ASSERT_TRUE(lObjects[1]->RootProperty.Find("Weight").Get(&lWeight, eEkzDouble)) << "object " << k;
+                EXPECT_EQ(lWeight, 5.5) << "object " << k;
+                EXPECT_TRUE(lObjects[1]->RootProperty.Find("Weight").GetFlag(F::eHidden)) << "object " << k;
+                EXPECT_FALSE(lObjects[1]->RootProperty.Find("Strange").IsValid()) << "object " << k;
+            }
+            lObjects[0]->Destroy();
+            lObjects[1]->Destroy();
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/fileio/ekz/internal/ekzclasstemplatemap.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
@@ -1425,4 +1426,37 @@ TEST_F(EkzReaderEkz7Test, ADocumentLinkedAmongNodeLinksIsStillRefusedWhereItWoul
         ASSERT_NE(lNode, nullptr) << lName;
         EXPECT_TRUE(lA->RootProperty.IsConnectedSrcObject(lNode)) << lName;
     }
+}
+
+// A merge asks the map again once a template is added or the map is emptied: what an earlier
+// merge found for the class, a template or none, does not stand for what the map holds now.
+TEST(EkzClassTemplateMapTest, AMergeFindsWhatTheMapHoldsNow)
+{
+    EkzManager* lManager = EkzManager::Create();
+    {
+        ClassTemplateMap lMap;
+        EkzNull* lNull = EkzNull::Create(lManager, "null");
+        EkzNode* lNode = EkzNode::Create(lManager, "node");
+        EXPECT_FALSE(lMap.MergeWithTemplate(lNull));
+        const auto lTemplate = [lManager](const EkzClassId& pClass, const char* pName)
+        {
+            EkzObject* lObject = lManager->CreateNewObjectFromClassId(pClass, pName);
+            lManager->UnregisterObject(lObject);
+            return lObject;
+        };
+        EkzObject* lNullTemplate = lTemplate(EkzNull::ClassId, "null template");
+        ASSERT_TRUE(lNullTemplate);
+        static_cast<EkzNull*>(lNullTemplate)->Size.Set(12.0);
+        ASSERT_TRUE(lMap.AddClassId(EkzNull::ClassId, lNullTemplate));
+        EXPECT_TRUE(lMap.MergeWithTemplate(lNull));
+        EXPECT_EQ(lNull->Size.Get(), 12.0);
+        EXPECT_FALSE(lMap.MergeWithTemplate(lNode));
+        EXPECT_TRUE(lMap.MergeWithTemplate(lNull));
+        lMap.Clear();
+        EXPECT_FALSE(lMap.MergeWithTemplate(lNull));
+        ASSERT_TRUE(lMap.AddClassId(EkzNode::ClassId, lTemplate(EkzNode::ClassId, "node template")));
+        EXPECT_TRUE(lMap.MergeWithTemplate(lNode));
+        EXPECT_FALSE(lMap.MergeWithTemplate(lNull));
+    }
+    lManager->Destroy();
 }

@@ -703,3 +703,170 @@ TEST(EkzReaderEkz7ByteOrderTest, StoredNamesOfEveryShapeReadAsTheFieldLayerReads
         }
     }
 }
+
+// A head met on an earlier node lets a reader take the values after it from their stored bytes:
+// node after node, in either byte order and as text, each node gets the values its records
+// hold, whatever their form and number, and the integer a record holds.
+TEST(EkzReaderEkz7ByteOrderTest, ValuesAfterARepeatedHeadReadAlikeInEveryForm)
+{
+    struct NodeCase
+    {
+        Body mTranslation;
+        Body mIndex;
+        double mExpected[3];
+        int mExpectedIndex;
+    };
+    const auto Doubles = [](std::vector<double> pValues)
+    {
+        return [=](EkzIO& pV)
+        {
+            for (double lValue : pValues)
+                pV.FieldWriteD(lValue);
+        };
+    };
+    const auto Int = [](int pValue) { return [=](EkzIO& pV) { pV.FieldWriteI(pValue); }; };
+    const NodeCase kNodes[] = {
+        {Doubles({1.0, 2.0, 3.0}), Int(5), {1.0, 2.0, 3.0}, 5},
+        {Doubles({-1.5, 0.25, 1e6}), Int(-7), {-1.5, 0.25, 1e6}, -7},
+        {[](EkzIO& pV) { pV.FieldWriteF(1.5f); pV.FieldWriteD(2.0); pV.FieldWriteF(-0.5f); },
+         [](EkzIO& pV) { pV.FieldWriteI(6); pV.FieldWriteS("more"); }, {1.5, 2.0, -0.5}, 6},
+        {Doubles({4.0, 5.0}), [](EkzIO&) {}, {4.0, 5.0, 0.0}, 0},
+        {Doubles({7.0, 8.0, 9.0, 10.0}), Int(0x01020304), {7.0, 8.0, 9.0}, 0x01020304},
+        {Doubles({1e-310, 1.0, 2.0}), Int(9), {0.0, 1.0, 2.0}, 9},
+        {Doubles({}), Int(3), {0.0, 0.0, 0.0}, 3},
+        {Doubles({6.0, 5.0, 4.0}), Int(2), {6.0, 5.0, 4.0}, 2},
+    };
+    const int kCount = static_cast<int>(sizeof(kNodes) / sizeof(kNodes[0]));
+    const Body lBody = [&](EkzIO& pIO)
+    {
+        Documents(pIO);
+        Definitions(pIO, {{"Model", kCount, Body()}});
+        Block(pIO, "Objects",
+              [&](EkzIO& pOut)
+              {
+                  for (int n = 0; n < kCount; ++n)
+                      Model(pOut, 11 + n, ("Model::N" + std::to_string(n)).c_str(),
+                            [&](EkzIO& pIn)
+                            {
+                                pIn.FieldWriteI("Version", 232);
+                                Properties(pIn,
+                                           [&](EkzIO& pP)
+                                           {
+                                               P(pP, "DefaultAttributeIndex", "int", "Integer", "", kNodes[n].mIndex);
+                                               Translation(pP, kNodes[n].mTranslation);
+                                           });
+                            });
+              });
+        Block(pIO, "Connections",
+              [&](EkzIO& pOut)
+              {
+                  for (int n = 0; n < kCount; ++n)
+                      OO(pOut, 11 + n, 0);
+              });
+    };
+    TempFolder lFolder;
+    for (const int lVersion : {7400, 7700})
+    {
+        SCOPED_TRACE(lVersion);
+        const std::string lName = "stored-values-" + std::to_string(lVersion);
+        const std::string lPath = lFolder.File((lName + ".ekz").c_str());
+        const std::string lSwapped = lFolder.File((lName + "-swapped.ekz").c_str());
+        const std::string lText = lFolder.File((lName + "-text.ekz").c_str());
+        Write(lPath, lBody, lVersion);
+        Write(lText, lBody, lVersion, false);
+        ASSERT_TRUE(WriteByteSwapped(lPath, lSwapped, lVersion >= 7500));
+        for (const std::string& lFile : {lPath, lSwapped, lText})
+        {
+            SCOPED_TRACE(lFile == lPath ? "usual order" : lFile == lSwapped ? "swapped" : "text");
+            struct Session
+            {
+                EkzManager* mManager = EkzManager::Create();
+                ~Session() { mManager->Destroy(); }
+            } lSession;
+            EkzManager* lManager = lSession.mManager;
+            EkzImporter* lImporter = EkzImporter::Create(lManager, "");
+            EkzScene* lScene = EkzScene::Create(lManager, "scene");
+            EkzStatus lStatus;
+            {
+                EkzReaderEkz7 lReader(*lManager, *lImporter, 0, lStatus);
+                ASSERT_TRUE(lReader.FileOpen(lFile.c_str())) << lStatus.GetErrorString();
+                lReader.GetReadOptions(true);
+                ASSERT_TRUE(lReader.Read(lScene)) << lStatus.GetErrorString();
+                lReader.FileClose();
+            }
+            for (int n = 0; n < kCount; ++n)
+            {
+                SCOPED_TRACE(n);
+                EkzObject* lObject = lScene->RootProperty.FindSrcObject(("N" + std::to_string(n)).c_str());
+                ASSERT_TRUE(lObject && lObject->Is<EkzNode>());
+                EkzNode* lNode = static_cast<EkzNode*>(lObject);
+                const EkzDouble3 lTranslation = lNode->LclTranslation.Get();
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(lTranslation[i], kNodes[n].mExpected[i]) << i;
+                int lIndex = -1;
+                ASSERT_TRUE(lNode->RootProperty.Find("DefaultAttributeIndex").Get(&lIndex, eEkzInt));
+                EXPECT_EQ(lIndex, kNodes[n].mExpectedIndex);
+            }
+        }
+    }
+}
+
+// A node's property block is found among its head's fields in any letter case, and in none.
+TEST(EkzReaderEkz7ByteOrderTest, ANodesPropertyBlockIsFoundInEveryLetterCase)
+{
+    const auto lNode = [](long long pId, const char* pName, const char* pBlock)
+    {
+        return [=](EkzIO& pOut)
+        {
+            Model(pOut, pId, pName,
+                  [=](EkzIO& pIn)
+                  {
+                      pIn.FieldWriteI("Version", 232);
+                      if (pBlock)
+                          Block(pIn, pBlock,
+                                [&](EkzIO& pP)
+                                {
+                                    Translation(pP, [&](EkzIO& pV)
+                                                {
+                                                    pV.FieldWriteD(static_cast<double>(pId));
+                                                    pV.FieldWriteD(1.0);
+                                                    pV.FieldWriteD(2.0);
+                                                });
+                                });
+                      pIn.FieldWriteC("Culling", "CullingOff");
+                  });
+        };
+    };
+    const Body lBody = [&](EkzIO& pIO)
+    {
+        Documents(pIO);
+        Definitions(pIO, {{"Model", 4, Body()}});
+        Block(pIO, "Objects",
+              [&](EkzIO& pOut)
+              {
+                  lNode(11, "Model::A", "Properties70")(pOut);
+                  lNode(12, "Model::B", "PROPERTIES70")(pOut);
+                  lNode(13, "Model::C", nullptr)(pOut);
+                  lNode(14, "Model::D", "properties70")(pOut);
+              });
+        Block(pIO, "Connections", [](EkzIO& pOut) { for (int n = 11; n <= 14; ++n) OO(pOut, n, 0); });
+    };
+    TempFolder lFolder;
+    const std::string lPath = lFolder.File("block-case.ekz");
+    const std::string lText = lFolder.File("block-case-text.ekz");
+    Write(lPath, lBody);
+    Write(lText, lBody, 7700, false);
+    for (const std::string& lFile : {lPath, lText})
+    {
+        SCOPED_TRACE(lFile == lPath ? "binary" : "text");
+        std::vector<NodeRead> lNodes;
+        ASSERT_TRUE(ReadNodes(lFile, lNodes));
+        ASSERT_EQ(lNodes.size(), 4u);
+        const double kExpectedX[] = {11.0, 12.0, 0.0, 14.0};
+        for (size_t n = 0; n < lNodes.size(); ++n)
+        {
+            EXPECT_EQ(lNodes[n].mTranslation[0], kExpectedX[n]) << lNodes[n].mName;
+            EXPECT_EQ(lNodes[n].mTranslation[1], n == 2 ? 0.0 : 1.0) << lNodes[n].mName;
+        }
+    }
+}

@@ -574,3 +574,43 @@ TEST_F(EkzReaderEkz7RepairsTest, ProducerCamerasAmongManyNodesAndRepeatedNames)
     EXPECT_NE(mScene->GetRootNode()->FindChild("Z0"), nullptr);
 }
 } // namespace
+
+// A null's level is looked at for its blocks by the first letters of its fields' names: blocks
+// named in any letter case, beside fields of other names, are read as one name lookup finds
+// them; a level of other fields only leaves the null as made.
+TEST_F(EkzReaderEkz7NodesTest, NullBlocksOfEveryLetterCaseAreRead)
+{
+    const std::string lPath = mFolder.File("null-blocks.ekz");
+    const auto lTypeFlags = [](EkzIO& pIO) { pIO.FieldWriteC("TypeFlags", "Null"); };
+    AttributeFile(
+        lPath, {{"Null", lTypeFlags},
+                {"Null",
+                 [&](EkzIO& pIO)
+                 {
+                     lTypeFlags(pIO);
+                     Block(pIO, "PROPERTIES", [](EkzIO& pP) { pP.FieldWriteD("Size", 7.0); });
+                 }},
+                {"Null", [](EkzIO& pIO) { Properties(pIO, [](EkzIO& pP) { PDouble(pP, "Size", 3.0); }); }},
+                {"Null",
+                 [&](EkzIO& pIO)
+                 {
+                     Block(pIO, "properties70", [](EkzIO& pP) { PDouble(pP, "Size", 5.0); });
+                     lTypeFlags(pIO);
+                 }},
+                {"Null",
+                 [&](EkzIO& pIO)
+                 {
+                     Block(pIO, "Properties", [](EkzIO& pP) { pP.FieldWriteD("Size", 9.0); });
+                     Properties(pIO, [](EkzIO& pP) { PDouble(pP, "Size", 4.0); });
+                 }},
+                {"Null", [](EkzIO& pIO) { pIO.FieldWriteD("Look", 1.0); }}});
+    ASSERT_TRUE(Import(lPath));
+    const double lDefault = EkzNull::Create(mScene, "default")->Size.Get();
+    const double kExpected[] = {lDefault, 7.0, 3.0, 5.0, 4.0, lDefault};
+    for (int i = 0; i < static_cast<int>(std::size(kExpected)); ++i)
+    {
+        EkzNull* lNull = Attribute<EkzNull>(i);
+        ASSERT_TRUE(lNull) << i;
+        EXPECT_EQ(lNull->Size.Get(), kExpected[i]) << i;
+    }
+}

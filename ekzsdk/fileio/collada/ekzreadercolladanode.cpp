@@ -437,7 +437,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     if (lHolder && lHolder != lNode && !lHolder->GetNodeAttribute())
         lHolder->Destroy();
 
-    mNodeID = lID;
+    // Only a child node changes the member: a leaf's still holds its id.
+    if (std::strcmp(mNodeID.Buffer(), lID) != 0)
+        mNodeID = lID;
     DAE_SetID(lNode, mNodeID, true);
     if (!lNodeAttributed)
     {

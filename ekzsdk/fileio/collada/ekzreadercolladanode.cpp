@@ -59,13 +59,14 @@ bool InstancesOnlyACamera(const xmlNode* pNodeElement)
     return true;
 }
 
-// Up to four numbers of an element's text; missing ones stay 0.
-EkzDouble4 Numbers(const xmlNode* pElement)
+// Up to pCount (at most four) numbers of an element's text; missing ones stay 0. A vector of
+// three reads no fourth.
+EkzDouble4 Numbers(const xmlNode* pElement, int pCount = 4)
 {
     EkzDouble4 lValues(0.0, 0.0, 0.0, 0.0);
     ElementContentAccessor lText(pElement);
     const char* lAt = lText.GetText();
-    for (int i = 0; i < 4 && lAt; ++i)
+    for (int i = 0; i < pCount && i < 4 && lAt; ++i)
     {
         const char* lNext = lAt;
         double lValue = 0.0;
@@ -715,7 +716,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
         }
         else if (lTag == eScale)
         {
-            const EkzDouble4 v4 = Numbers(lChild);
+            const EkzDouble4 v4 = Numbers(lChild, 3);
             const EkzDouble3 v(v4[0], v4[1], v4[2]);
             if (!lCompatible)
             {
@@ -736,7 +737,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
         }
         else if (lTag == eTranslate)
         {
-            const EkzDouble4 v4 = Numbers(lChild);
+            const EkzDouble4 v4 = Numbers(lChild, 3);
             const EkzDouble3 v(v4[0], v4[1], v4[2]);
             if (!lCompatible)
             {

@@ -603,6 +603,11 @@ bool DAE_CheckCompatibility(const xmlNode* pNodeElement)
 
 bool DAE_CheckCompatibility(const xmlNode* pFirst, const xmlNode* pLast)
 {
+    // Most nodes have one transform element and it has no sid: alone it breaks no count, and
+    // only a matrix is refused.
+    if (pFirst && pFirst == pLast && IsElement(pFirst) && !pFirst->properties &&
+        (!pFirst->doc || !pFirst->doc->intSubset))
+        return !TagIs(pFirst, "matrix");
     int lCounts[11] = {0};
     for (const xmlNode* lChild = pFirst; lChild; lChild = lChild == pLast ? nullptr : lChild->next)
     {

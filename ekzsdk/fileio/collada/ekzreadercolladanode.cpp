@@ -59,13 +59,14 @@ bool InstancesOnlyACamera(const xmlNode* pNodeElement)
     return true;
 }
 
-// Up to four numbers of an element's text; missing ones stay 0.
-EkzDouble4 Numbers(const xmlNode* pElement)
+// Up to pCount (at most four) numbers of an element's text; missing ones stay 0. A vector of
+// three reads no fourth.
+EkzDouble4 Numbers(const xmlNode* pElement, int pCount = 4)
 {
     EkzDouble4 lValues(0.0, 0.0, 0.0, 0.0);
     ElementContentAccessor lText(pElement);
     const char* lAt = lText.GetText();
-    for (int i = 0; i < 4 && lAt; ++i)
+    for (int i = 0; i < pCount && i < 4 && lAt; ++i)
     {
         const char* lNext = lAt;
         double lValue = 0.0;
@@ -286,9 +287,21 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
                 if (lObjects)
                 {
                     for (int i = 0; i < lObjects->GetCount(); ++i)
-                        if ((*lObjects)[i] && (*lObjects)[i]->Is<EkzGeometry>() &&
-                            lHolder->AddNodeAttribute(static_cast<EkzGeometry*>((*lObjects)[i])))
+                    {
+                        if (!(*lObjects)[i] || !(*lObjects)[i]->Is<EkzGeometry>())
+                            continue;
+                        EkzGeometry* lObject = static_cast<EkzGeometry*>((*lObjects)[i]);
+                        // A holder meets each instance with no attribute and its default index
+                        // never set: its first one is set, which adds it as an add would, without
+                        // the read of that index.
+                        if (!lAttached && lObject->GetRuntimeClassId().Is(EkzNodeAttribute::ClassId))
+                        {
+                            lHolder->SetNodeAttribute(lObject);
+                            lAttached = lHolder->RootProperty.IsConnectedSrcObject(lObject);
+                        }
+                        else if (lHolder->AddNodeAttribute(lObject))
                             lAttached = true;
+                    }
                 }
                 else
                     lHolder->SetNodeAttribute(lGeometry);
@@ -425,7 +438,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
     if (lHolder && lHolder != lNode && !lHolder->GetNodeAttribute())
         lHolder->Destroy();
 
-    mNodeID = lID;
+    // Only a child node changes the member: a leaf's still holds its id.
+    if (std::strcmp(mNodeID.Buffer(), lID) != 0)
+        mNodeID = lID;
     DAE_SetID(lNode, mNodeID, true);
     if (!lNodeAttributed)
     {
@@ -701,7 +716,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
         }
         else if (lTag == eScale)
         {
-            const EkzDouble4 v4 = Numbers(lChild);
+            const EkzDouble4 v4 = Numbers(lChild, 3);
             const EkzDouble3 v(v4[0], v4[1], v4[2]);
             if (!lCompatible)
             {
@@ -722,7 +737,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
         }
         else if (lTag == eTranslate)
         {
-            const EkzDouble4 v4 = Numbers(lChild);
+            const EkzDouble4 v4 = Numbers(lChild, 3);
             const EkzDouble3 v(v4[0], v4[1], v4[2]);
             if (!lCompatible)
             {

@@ -474,6 +474,36 @@ TEST(ColladaElementTest, TransformCompatibilityCountsEachCategory)
     }
 }
 
+TEST(ColladaElementTest, ALoneTransformElementIsJudgedByItsTagAndItsSidDeclaredOrGiven)
+{
+    // A node of one transform element, with no attribute, a sid of its own or one declared for
+    // its tag; text around the element is no element.
+    const struct
+    {
+        const char* mNode;
+        bool mCompatible;
+    } kCases[] = {
+        {"<node><translate/></node>", true},
+        {"<node><rotate/></node>", true},
+        {"<node><scale/></node>", true},
+        {"<node><skew/></node>", true},
+        {"<node><matrix/></node>", false},
+        {"<node> <matrix/> </node>", false},
+        {"<node><matrix sid=\"transform\"/></node>", false},
+        {"<node><rotate sid=\"spin\"/></node>", false},
+        {"<node><translate sid=\"rotatePivot\"/></node>", true},
+        {"<!DOCTYPE node [<!ATTLIST rotate sid CDATA \"spin\">]><node><rotate/></node>", false},
+        {"<!DOCTYPE node [<!ATTLIST rotate sid CDATA \"rotateX\">]><node><rotate/></node>", true},
+        {"<node>text</node>", true},
+    };
+    for (const auto& lCase : kCases)
+    {
+        Fragment lDoc(lCase.mNode);
+        ASSERT_NE(lDoc.Root(), nullptr) << lCase.mNode;
+        EXPECT_EQ(DAE_CheckCompatibility(lDoc.Root()), lCase.mCompatible) << lCase.mNode;
+    }
+}
+
 // The ids of the nodes the reader makes are described alike: a change to one node's id, or
 // the node going, leaves every other node's id as it was.
 TEST(ColladaElementTest, EachNodeOfTheReaderKeepsItsOwnId)

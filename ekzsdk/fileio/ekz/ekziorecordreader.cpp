@@ -762,50 +762,6 @@ int EkzIORecordReader::FindRecord(const char* pName, int pStart) const
     return -1;
 }
 
-int EkzIORecordReader::GrowTables(int pCount)
-{
-    // Twice the room, from a few records: a short level's tables grow once or twice, and keep
-    // the room for the next level.
-    const EkzInt64 lWanted = pCount < 4 ? 4 : 2 * static_cast<EkzInt64>(pCount);
-    if (lWanted > INT_MAX)
-        return pCount;
-    const int lRoom = static_cast<int>(lWanted);
-    if (!mRecords.ReserveUninitialized(lRoom) || !mRecordValues.ReserveUninitialized(lRoom) ||
-        !mRecordStarts.ReserveUninitialized(lRoom))
-        return pCount;
-    return lRoom;
-}
-
-bool EkzIORecordReader::GrowNames(const EkzUInt8* pSpan, EkzInt64 pFirst, int pCount, int pBase, int pNeeded)
-{
-    const EkzInt64 lRoom = 2 * static_cast<EkzInt64>(mNames.GetCapacity() - pBase);
-    const EkzInt64 lWanted = static_cast<EkzInt64>(pBase) + (lRoom > pNeeded ? lRoom : (pNeeded < 64 ? 64 : pNeeded));
-    if (lWanted > INT_MAX || !mNames.ReserveUninitialized(static_cast<int>(lWanted)))
-        return false;
-    // The pool may have moved: the names kept so far are pointed at again, in the order and with
-    // the sharing they were kept with.
-    char* const lNames = mNames.GetArray() + pBase;
-    const EkzInt64 lHeaderSize = GetHeaderSize();
-    // The records are written past the table's count until the level is whole.
-    EkzIORecordHeader* const lRecords = mRecords.GetArray();
-    int lOffset = 0;
-    for (int r = 0; r < pCount; ++r)
-    {
-        EkzIORecordHeader& lHeader = lRecords[r];
-        const int lLength = lHeader.mNameLength;
-        if (r > 0)
-        {
-            const EkzIORecordHeader& lBefore = lRecords[r - 1];
-            const EkzUInt8* lName = pSpan + (lHeader.mPosition - pFirst) + lHeaderSize;
-            const EkzUInt8* lBeforeName = pSpan + (lBefore.mPosition - pFirst) + lHeaderSize;
-            if (lLength != lBefore.mNameLength || std::memcmp(lBeforeName, lName, static_cast<size_t>(lLength)) != 0)
-                lOffset += lBefore.mNameLength + 1;
-        }
-        lHeader.mName = lNames + lOffset;
-    }
-    return true;
-}
-
 bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource)
 {
     Clear();
@@ -832,49 +788,64 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     // Only read here: the values of a borrowed span point into its owner's bytes.
     EkzUInt8* const lSpan = pSource ? const_cast<EkzUInt8*>(pSource) : mLevelBuffer;
 
-    // One walk along the chain, as the record-by-record parse walks it: each header, name and value
-    // area is checked where the chain reaches it, every one inside the span. The tables keep their
-    // room from one level to the next, so that a short level mostly grows none of them.
+    // The chain first, as the record-by-record parse walks it, every header inside the span.
     const EkzInt64 lHeaderSize = GetHeaderSize();
-    const int lNamesBase = mNames.GetCount();
-    int lCapacity = TableRoom();
-    EkzIORecordHeader* lRecords = mRecords.GetArray();
-    EkzUInt8** lRecordValues = mRecordValues.GetArray();
-    EkzUInt64* lRecordStarts = mRecordStarts.GetArray();
-    char* lNames = mNames.GetArray() ? mNames.GetArray() + lNamesBase : nullptr;
-    int lNameRoom = mNames.GetCapacity() - lNamesBase;
-    int lNamesUsed = 0;
-    const char* lLastName = nullptr;
-    int lLastLength = -1;
     EkzInt64 lPosition = pFirst;
     int lCount = 0;
+    // The room every name takes at most, terminated: the pool is sized once and never moves
+    // while the names are kept, so that each record points at its name as soon as it is kept.
+    EkzInt64 lNameRoom = 0;
     for (;;)
     {
         if (lHeaderSize > pEnd - lPosition)
             return false;
-        const EkzUInt8* lBytesAt = lSpan + (lPosition - pFirst);
-        const EkzInt64 lNext = static_cast<EkzInt64>(LoadBits(lBytesAt, mWidth, mByteSwap));
+        const EkzUInt8* lHeaderAt = lSpan + (lPosition - pFirst);
+        const EkzInt64 lNext = static_cast<EkzInt64>(LoadBits(lHeaderAt, mWidth, mByteSwap));
         if (lNext == 0)
             break;
-        // The chain only goes forward, which also keeps the difference from overflowing.
+        // A record shorter than its header fails below: no table is sized for it. The chain
+        // only goes forward, which also keeps the difference from overflowing.
         if (lNext <= lPosition || lNext - lPosition < lHeaderSize || (pFileSize > 0 && lNext >= pFileSize))
             return false;
-        if (lCount == lCapacity)
-        {
-            lCapacity = GrowTables(lCount);
-            if (lCapacity <= lCount)
-                return false;
-            lRecords = mRecords.GetArray();
-            lRecordValues = mRecordValues.GetArray();
-            lRecordStarts = mRecordStarts.GetArray();
-        }
-        EkzIORecordHeader& lHeader = lRecords[lCount];
+        // A name is kept only once it lies inside its record: the room asked for all of them stays
+        // below the span's size, whatever the lengths say.
+        const EkzInt64 lNameLength = lHeaderAt[3 * mWidth];
+        const EkzInt64 lNameFits = lNext - lPosition - lHeaderSize;
+        lNameRoom += (lNameLength < lNameFits ? lNameLength : lNameFits) + 1;
+        lPosition = lNext;
+        ++lCount;
+    }
+    const EkzInt64 lNullPosition = lPosition;
+    // Each record's tables sized once, the count known: every header lies in the short span.
+    // An empty level keeps their room.
+    const int lNamesBase = mNames.GetCount();
+    if (lCount > 0 &&
+        (!mRecords.ResizeUninitialized(lCount, true) || !mRecordValues.ResizeUninitialized(lCount, true) ||
+         !mRecordStarts.ResizeUninitialized(lCount, true) ||
+         !mNames.Reserve(lNamesBase + static_cast<int>(lNameRoom))))
+        return false;
+    EkzIORecordHeader* const lRecords = mRecords.GetArray();
+    EkzUInt8** const lRecordValues = mRecordValues.GetArray();
+    EkzUInt64* const lRecordStarts = mRecordStarts.GetArray();
+    char* const lNames = lCount > 0 ? mNames.GetArray() + lNamesBase : nullptr;
+    int lNamesUsed = 0;
+    const char* lLastName = nullptr;
+    int lLastLength = -1;
+
+    lPosition = pFirst;
+    for (int r = 0; r < lCount; ++r)
+    {
+        // Each header and name lies inside the span: the chain put the header there. The name is
+        // kept from the span's bytes.
+        const EkzUInt8* lBytesAt = lSpan + (lPosition - pFirst);
+        EkzIORecordHeader& lHeader = lRecords[r];
         DecodeWords(lBytesAt, lHeader);
         lHeader.mPosition = lPosition;
         lHeader.mBlockPosition = -1;
         if (lHeader.mNameLength > pEnd - lPosition - lHeaderSize)
             return false;
         lHeader.mValuePosition = lPosition + lHeaderSize + lHeader.mNameLength;
+        // The next position is one the chain above checked: the same bytes in memory.
         if (HeaderFault(lHeader))
             return false;
         EkzUInt8* lValues = nullptr;
@@ -887,21 +858,13 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
                               lStarts))
                 return false;
         }
-        lRecordValues[lCount] = lValues;
-        lRecordStarts[lCount] = lStarts;
-        // Records mostly bear the name of the one before: it is kept once for them all. The name
-        // lies inside its record, so the pool has room for it.
+        lRecordValues[r] = lValues;
+        lRecordStarts[r] = lStarts;
+        // Records mostly bear the name of the one before: it is kept once for them all.
         const char* lName = reinterpret_cast<const char*>(lBytesAt + lHeaderSize);
         const int lLength = lHeader.mNameLength;
         if (lLength != lLastLength || std::memcmp(lLastName, lName, static_cast<size_t>(lLength)) != 0)
         {
-            if (lLength + 1 > lNameRoom - lNamesUsed)
-            {
-                if (!GrowNames(lSpan, pFirst, lCount, lNamesBase, lNamesUsed + lLength + 1))
-                    return false;
-                lNames = mNames.GetArray() + lNamesBase;
-                lNameRoom = mNames.GetCapacity() - lNamesBase;
-            }
             char* lKept = lNames + lNamesUsed;
             std::memcpy(lKept, lName, static_cast<size_t>(lLength));
             lKept[lLength] = '\0';
@@ -910,23 +873,16 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
             lLastLength = lLength;
         }
         lHeader.mName = lLastName;
-        lPosition = lNext;
-        ++lCount;
+        lPosition = lHeader.mNextField;
     }
-    const EkzInt64 lNullPosition = lPosition;
     // The null record: its header and name inside the span as well.
-    const EkzInt64 lNullNameLength = lSpan[lPosition - pFirst + 3 * mWidth];
-    if (lNullNameLength > pEnd - lPosition - lHeaderSize)
+    EkzIORecordHeader lNull;
+    DecodeWords(lSpan + (lPosition - pFirst), lNull);
+    if (lNull.mNameLength > pEnd - lPosition - lHeaderSize)
         return false;
-    const EkzInt64 lAfterNull = lPosition + lHeaderSize + lNullNameLength;
-    // Within the room reserved: no block moves. An empty level keeps the room of the tables.
+    const EkzInt64 lAfterNull = lPosition + lHeaderSize + lNull.mNameLength;
     if (lCount > 0)
-    {
-        mRecords.ResizeUninitialized(lCount, true);
-        mRecordValues.ResizeUninitialized(lCount, true);
-        mRecordStarts.ResizeUninitialized(lCount, true);
         mNames.ResizeUninitialized(lNamesBase + lNamesUsed, true);
-    }
     mNullPosition = lNullPosition;
     mSpanBytes = lSpan;
     mSpanFirst = pFirst;

@@ -251,20 +251,6 @@ private:
     // The level of [pFirst, pEnd) read at once, or taken from pSource when given; false, to be
     // parsed record by record, on anything but a well-formed level inside that span.
     bool ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource);
-    // The records the three record tables have room for, and that room grown past pCount records
-    // (pCount when it cannot grow).
-    int TableRoom() const
-    {
-        const int lRecords = mRecords.GetCapacity();
-        const int lValues = mRecordValues.GetCapacity();
-        const int lStarts = mRecordStarts.GetCapacity();
-        const int lRoom = lRecords < lValues ? lRecords : lValues;
-        return lRoom < lStarts ? lRoom : lStarts;
-    }
-    int GrowTables(int pCount);
-    // Room in the name pool for pNeeded bytes past pBase, the names of the first pCount records of
-    // the span at pSpan (from pFirst) pointed at where the pool then lies; false when it cannot grow.
-    bool GrowNames(const EkzUInt8* pSpan, EkzInt64 pFirst, int pCount, int pBase, int pNeeded);
     bool Fail(const char* pMessage, EkzInt64 pPosition);
     // GetSpanBytes for a span its checks passed.
     const EkzUInt8* SpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);

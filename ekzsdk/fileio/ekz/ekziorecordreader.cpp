@@ -819,11 +819,20 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     // Each record's tables sized once, the count known: every header lies in the short span.
     // An empty level keeps their room.
     const int lNamesBase = mNames.GetCount();
-    if (lCount > 0 &&
-        (!mRecords.ResizeUninitialized(lCount, true) || !mRecordValues.ResizeUninitialized(lCount, true) ||
-         !mRecordStarts.ResizeUninitialized(lCount, true) ||
-         !mNames.Reserve(lNamesBase + static_cast<int>(lNameRoom))))
-        return false;
+    try
+    {
+        if (lCount > 0 &&
+            (!mRecords.ResizeUninitialized(lCount, true) || !mRecordValues.ResizeUninitialized(lCount, true) ||
+             !mRecordStarts.ResizeUninitialized(lCount, true) ||
+             !mNames.Reserve(lNamesBase + static_cast<int>(lNameRoom))))
+            return false;
+    }
+    catch (...)
+    {
+        // A table sized before the one that could not be holds no record yet.
+        ClearHeld();
+        throw;
+    }
     EkzIORecordHeader* const lRecords = mRecords.GetArray();
     EkzUInt8** const lRecordValues = mRecordValues.GetArray();
     EkzUInt64* const lRecordStarts = mRecordStarts.GetArray();

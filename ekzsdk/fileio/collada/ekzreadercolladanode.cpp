@@ -287,21 +287,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
                 if (lObjects)
                 {
                     for (int i = 0; i < lObjects->GetCount(); ++i)
-                    {
-                        if (!(*lObjects)[i] || !(*lObjects)[i]->Is<EkzGeometry>())
-                            continue;
-                        EkzGeometry* lObject = static_cast<EkzGeometry*>((*lObjects)[i]);
-                        // A holder meets each instance with no attribute and its default index
-                        // never set: its first one is set, which adds it as an add would, without
-                        // the read of that index.
-                        if (!lAttached && lObject->GetRuntimeClassId().Is(EkzNodeAttribute::ClassId))
-                        {
-                            lHolder->SetNodeAttribute(lObject);
-                            lAttached = lHolder->RootProperty.IsConnectedSrcObject(lObject);
-                        }
-                        else if (lHolder->AddNodeAttribute(lObject))
+                        if ((*lObjects)[i] && (*lObjects)[i]->Is<EkzGeometry>() &&
+                            lHolder->AddNodeAttribute(static_cast<EkzGeometry*>((*lObjects)[i])))
                             lAttached = true;
-                    }
                 }
                 else
                     lHolder->SetNodeAttribute(lGeometry);

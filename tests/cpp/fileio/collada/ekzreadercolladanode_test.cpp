@@ -17,6 +17,7 @@
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -416,4 +417,94 @@ TEST_F(ColladaNodeTest, AMatrixChannelThatDoesNotConvertFailsTheRead)
                                         "", lAnimations)));
     EXPECT_EQ(Error(), "Corrupted data structure");
     EXPECT_TRUE(HasMessage("ERROR: The animation \"mx\" of \"m/matrix\" holds unreadable keys."));
+}
+
+namespace
+{
+// A node that counts the reads and writes of its default attribute index, heard through its
+// class's hook, and that can refuse every geometry as a source.
+class EkzWatchedNode : public EkzNode
+{
+public:
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
+    {
+        return AllocateObject<EkzWatchedNode>(pManager, pName, pFrom, ePropertiesOnce);
+    }
+    static inline int sGets = 0;
+    static inline int sSets = 0;
+    static inline int sRequests = 0;
+    static inline bool sRefuseGeometries = false;
+
+protected:
+    EkzWatchedNode(EkzManager& pManager, const char* pName) : EkzNode(pManager, pName) {}
+    bool PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty) override
+    {
+        if (std::strcmp(pProperty.GetNameAsCStr(), "DefaultAttributeIndex") == 0)
+        {
+            if (pType == ePropertyGet)
+                ++sGets;
+            else if (pType == ePropertySet)
+                ++sSets;
+            else if (pType == ePropertySetRequest)
+                ++sRequests;
+        }
+        return EkzNode::PropertyNotify(pType, pProperty);
+    }
+    bool ConnectNotify(const EkzConnectEvent& pEvent) override
+    {
+        const EkzObject* lSrc = pEvent.GetSrc() ? pEvent.GetSrc()->GetEkzObject() : nullptr;
+        if (sRefuseGeometries && pEvent.GetType() == 0 && lSrc && lSrc->Is<EkzGeometry>())
+            return false;
+        return EkzNode::ConnectNotify(pEvent);
+    }
+    friend class EkzObject;
+};
+
+// The reader's nodes made of a class whose hooks hear their properties.
+class ColladaWatchedNodeTest : public ColladaNodeTest
+{
+protected:
+    void SetUp() override
+    {
+        ColladaNodeTest::SetUp();
+        ASSERT_TRUE(EkzNode::ClassId.Override(&EkzWatchedNode::Allocate));
+        EkzWatchedNode::sGets = EkzWatchedNode::sSets = EkzWatchedNode::sRequests = 0;
+        EkzWatchedNode::sRefuseGeometries = false;
+    }
+    void TearDown() override
+    {
+        EkzNode::ClassId.Override(&EkzNode::Allocate);
+        ColladaNodeTest::TearDown();
+    }
+};
+} // namespace
+
+// A node's class hears each read and write of its default attribute index: attaching an
+// instanced geometry reads it once and writes it once; a node refusing its geometry is asked for
+// no write of it (its child leaf is, once, for its null attribute).
+TEST_F(ColladaWatchedNodeTest, TheDefaultAttributeIndexIsReadAndWrittenAsAnInstancedGeometryIsAttached)
+{
+    const struct
+    {
+        bool mRefuse;
+        const char* mNodes;
+        int mGets, mRequests, mSets;
+    } kCases[] = {
+        {false, "<node id=\"a\"><instance_geometry url=\"#tri\"/></node>", 1, 1, 1},
+        {true, "<node id=\"a\"><instance_geometry url=\"#tri\"/><node id=\"b\"/></node>", 1, 1, 1},
+    };
+    for (const auto& lCase : kCases)
+    {
+        EkzWatchedNode::sGets = EkzWatchedNode::sSets = EkzWatchedNode::sRequests = 0;
+        EkzWatchedNode::sRefuseGeometries = lCase.mRefuse;
+        mScene->Clear();
+        ASSERT_TRUE(Import(ColladaDocument(lCase.mNodes, kTriangle))) << lCase.mNodes;
+        const int lGets = EkzWatchedNode::sGets, lRequests = EkzWatchedNode::sRequests;
+        const int lSets = EkzWatchedNode::sSets;
+        EXPECT_EQ(lGets, lCase.mGets) << lCase.mNodes;
+        EXPECT_EQ(lRequests, lCase.mRequests) << lCase.mNodes;
+        EXPECT_EQ(lSets, lCase.mSets) << lCase.mNodes;
+        ASSERT_NE(Top(0), nullptr) << lCase.mNodes;
+        EXPECT_EQ(Top(0)->GetNodeAttributeCount(), lCase.mRefuse ? 0 : 1) << lCase.mNodes;
+    }
 }

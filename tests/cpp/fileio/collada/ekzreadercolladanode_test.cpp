@@ -508,3 +508,21 @@ TEST_F(ColladaWatchedNodeTest, TheDefaultAttributeIndexIsReadAndWrittenAsAnInsta
         EXPECT_EQ(Top(0)->GetNodeAttributeCount(), lCase.mRefuse ? 0 : 1) << lCase.mNodes;
     }
 }
+
+// An instanced geometry is added to its node: a default attribute index the node's class gives
+// it already stays as the class gives it, and is not written over.
+TEST_F(ColladaNodeTest, AnInstancedGeometryKeepsTheDefaultAttributeIndexTheNodeClassGives)
+{
+    EkzProperty lClassIndex = mScene->GetRootNode()->GetClassRootProperty().Find("DefaultAttributeIndex");
+    ASSERT_TRUE(lClassIndex.IsValid());
+    const int kIndex = 1, kNone = -1;
+    ASSERT_TRUE(lClassIndex.Set(&kIndex, eEkzInt));
+    const bool lImported = Import(ColladaDocument("<node id=\"a\"><instance_geometry url=\"#tri\"/></node>", kTriangle));
+    EkzNode* lNode = Top(0);
+    const int lIndex = lNode ? lNode->GetDefaultNodeAttributeIndex() : -2;
+    const int lCount = lNode ? lNode->GetNodeAttributeCount() : -2;
+    lClassIndex.Set(&kNone, eEkzInt);
+    ASSERT_TRUE(lImported);
+    EXPECT_EQ(lCount, 1);
+    EXPECT_EQ(lIndex, kIndex);
+}

@@ -924,3 +924,220 @@ TEST_F(EkzPropertyRecordsTest, OddRecordsReadThroughTheTableReadAsAlone)
         }
     }
 }
+
+// Records whose stored bytes start as a head met before, at the same place of the block, without
+// being that head (a longer or shorter text, a value of another type, more or fewer values, a
+// limit after a user integer), read through one table object after object as each alone does.
+TEST_F(EkzPropertyRecordsTest, RecordsStartingLikeAKeptHeadReadAsAlone)
+{
+    typedef void (*Record)(EkzIO&);
+    const auto lHead = [](EkzIO& pIO, const char* pName, const char* pType, const char* pFlags)
+    {
+        pIO.FieldWriteBegin("P");
+        pIO.FieldWriteS(pName);
+        pIO.FieldWriteS(pType);
+        pIO.FieldWriteS("");
+        pIO.FieldWriteS(pFlags);
+    };
+    static decltype(lHead) sHead = lHead;
+    const Record kFirst[] = {
+        [](EkzIO& p)
+        {
+            sHead(p, "Lcl Translation", "Lcl Translation", "A");
+            p.FieldWriteD(1);
+            p.FieldWriteD(2);
+            p.FieldWriteD(3);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "Lcl Translation", "Lcl Translation", "A");
+            for (int i = 4; i < 8; ++i)
+                p.FieldWriteD(i);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "Lcl Translation", "Lcl Translation", "AU");
+            p.FieldWriteD(7);
+            p.FieldWriteD(8);
+            p.FieldWriteD(9);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "Lcl Translation", "Lcl Translation", "");
+            p.FieldWriteD(1);
+            p.FieldWriteD(1);
+            p.FieldWriteD(1);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "Lcl Translation", "Lcl Translation", "A");
+            p.FieldWriteF(1.5f);
+            p.FieldWriteD(2);
+            p.FieldWriteD(3);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "Lcl Translation", "Lcl Translation", "A");
+            p.FieldWriteI(7);
+            p.FieldWriteD(2);
+            p.FieldWriteD(3);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "Lcl Translation", "Lcl Translation", "A");
+            p.FieldWriteD(1);
+            p.FieldWriteD(2);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "Lcl Translation", "Lcl TranslationX", "A");
+            p.FieldWriteD(5);
+            p.FieldWriteD(5);
+            p.FieldWriteD(5);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "Lcl Translatio", "Lcl Translation", "A");
+            p.FieldWriteD(6);
+            p.FieldWriteD(6);
+            p.FieldWriteD(6);
+        },
+        [](EkzIO& p)
+        {
+            p.FieldWriteBegin("P");
+            p.FieldWriteS("Lcl Translation");
+            p.FieldWriteS("Lcl Translation");
+            p.FieldWriteS("");
+            p.FieldWriteI(0);
+            p.FieldWriteD(4);
+            p.FieldWriteD(4);
+            p.FieldWriteD(4);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "Lcl Translation", "Lcl Translation", "A");
+            p.FieldWriteS("D");
+            p.FieldWriteD(2);
+            p.FieldWriteD(3);
+        },
+    };
+    const Record kSecond[] = {
+        [](EkzIO& p)
+        {
+            sHead(p, "DefaultAttributeIndex", "int", "");
+            p.FieldWriteI(5);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "DefaultAttributeIndex", "int", "");
+            p.FieldWriteI(6);
+            p.FieldWriteS("more");
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "DefaultAttributeIndex", "int", "");
+            p.FieldWriteLL(1LL << 40);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "DefaultAttributeIndex", "int", "U");
+            p.FieldWriteI(8);
+            p.FieldWriteI(1);
+            p.FieldWriteI(9);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "DefaultAttributeIndex", "int", "U");
+            p.FieldWriteI(3);
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "DefaultAttributeIndex", "int", "");
+            p.FieldWriteD(2.5);
+        },
+        [](EkzIO& p) { sHead(p, "DefaultAttributeIndex", "int", ""); },
+        [](EkzIO& p)
+        {
+            sHead(p, "DefaultAttributeIndex", "int", "");
+            p.FieldWriteS("x");
+        },
+        [](EkzIO& p)
+        {
+            sHead(p, "DefaultAttributeIndex", "Integer", "");
+            p.FieldWriteI(4);
+        },
+    };
+    const size_t kFirstCount = std::size(kFirst);
+    const size_t kSecondCount = std::size(kSecond);
+    const auto lWrite = [&](EkzIO& pIO, size_t pFirst, size_t pSecond)
+    {
+        pIO.FieldWriteBegin("Obj");
+        pIO.FieldWriteBlockBegin();
+        pIO.FieldWriteBegin("Properties70");
+        pIO.FieldWriteBlockBegin();
+        kFirst[pFirst](pIO);
+        pIO.FieldWriteEnd();
+        kSecond[pSecond](pIO);
+        pIO.FieldWriteEnd();
+        pIO.FieldWriteBlockEnd();
+        pIO.FieldWriteEnd();
+        pIO.FieldWriteBlockEnd();
+        pIO.FieldWriteEnd();
+    };
+    const auto lTexts = [](EkzObject& pObject)
+    {
+        std::vector<std::string> lProperties;
+        for (EkzProperty lProperty = pObject.RootProperty.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = pObject.RootProperty.GetNextDescendent(lProperty))
+        {
+            EkzString lText;
+            lProperty.Get(&lText, eEkzString);
+            double lMin = 0, lMax = 0;
+            const bool lHasMin = lProperty.HasMinLimit(), lHasMax = lProperty.HasMaxLimit();
+            if (lHasMin)
+                lMin = lProperty.GetMinLimit();
+            if (lHasMax)
+                lMax = lProperty.GetMaxLimit();
+            lProperties.push_back(std::string(lProperty.GetHierarchicalName().Buffer()) + "/" +
+                                  lProperty.GetPropertyDataType().GetName() + "/" +
+                                  std::to_string(static_cast<int>(lProperty.GetFlags())) + "/" +
+                                  lText.Buffer() + "/" + std::to_string(lHasMin) + std::to_string(lMin) +
+                                  std::to_string(lHasMax) + std::to_string(lMax));
+        }
+        return lProperties;
+    };
+    for (const Form& lForm : kForms)
+    {
+        SCOPED_TRACE(testing::Message() << "version " << lForm.mVersion << " binary " << lForm.mBinary);
+        std::vector<Bytes> lBlocks;
+        for (size_t a = 0; a < kFirstCount; ++a)
+            for (size_t b = 0; b < kSecondCount; ++b)
+                lBlocks.push_back(WriteMemoryProject([&](EkzIO& pIO) { lWrite(pIO, a, b); }, lForm.mVersion,
+                                                     lForm.mBinary));
+        EkzRecordTypeTable lTable;
+        // Every pair of first records one after the other, the second records shifted along.
+        for (size_t a = 0; a < kFirstCount; ++a)
+            for (size_t b = 0; b < kFirstCount; ++b)
+                for (size_t s = 0; s < 2; ++s)
+                {
+                    const size_t lFirst = s ? b : a;
+                    const size_t lSecond = (a * kFirstCount + b + s) % kSecondCount;
+                    Bytes& lBlock = lBlocks[lFirst * kSecondCount + lSecond];
+                    EkzObject* lObjects[2] = {};
+                    for (int lShared = 0; lShared < 2; ++lShared)
+                    {
+                        Opened lRead(lBlock, lForm.mVersion);
+                        ASSERT_TRUE(lRead.mOpened);
+                        lObjects[lShared] = EkzNode::Create(mScene, "node");
+                        EkzPropertyRecordReader lReader(lRead.mIO, *mManager, mReadStatus);
+                        if (lShared)
+                            lReader.SetTypeTable(&lTable);
+                        lReader.ReadProperties(*lObjects[lShared]);
+                    }
+                    EXPECT_EQ(lTexts(*lObjects[1]), lTexts(*lObjects[0]))
+                        << "records " << lFirst << " " << lSecond;
+                    lObjects[0]->Destroy();
+                    lObjects[1]->Destroy();
+                }
+    }
+}

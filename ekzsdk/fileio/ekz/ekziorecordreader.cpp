@@ -16,6 +16,12 @@ namespace
 const EkzInt64 kKeptLevelBuffer = 65536;
 // The longest level read in one piece: an object's record, not a section of them.
 const EkzInt64 kSpanLimit = kKeptLevelBuffer;
+// Whether [pFirst, pEnd) is a span read in one piece: short, and inside the file when its size
+// is known.
+inline bool SpanFits(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
+{
+    return pFirst >= 0 && pEnd > pFirst && pEnd - pFirst <= kSpanLimit && (pFileSize <= 0 || pEnd <= pFileSize);
+}
 const EkzInt64 kWindowSize = EkzIORecordReader::kWindowLimit;
 // A level without its buffer packs value areas up to this size into shared blocks of this one.
 const size_t kPackedAreaLimit = 4096;
@@ -168,36 +174,7 @@ inline __attribute__((always_inline)) bool ValueSize(const EkzUInt8* pData, EkzU
     return true;
 }
 
-// Validate, giving besides the payload offsets of values 1 to 7 one byte each (value 0 starts
-// at 1; a slot past the values is 0). They are whole only for an area of at most 255 bytes.
-inline __attribute__((always_inline)) bool ValidateArea(const EkzUInt8* pData, EkzUInt64 pSize, EkzInt64 pCount,
-                                                         bool pByteSwap, EkzUInt64& pStarts)
-{
-    EkzUInt8 lStarts[8] = {};
-    if (!pData)
-    {
-        pStarts = 0;
-        return pCount == 0;
-    }
-    EkzUInt64 lPosition = 0;
-    EkzInt64 lCount = 0;
-    while (lPosition < pSize)
-    {
-        EkzUInt64 lSize = 0;
-        if (!ValueSize(pData + lPosition, pSize - lPosition, pByteSwap, lSize))
-            return false;
-        if (lCount > 0 && lCount < 8)
-            lStarts[lCount] = static_cast<EkzUInt8>(lPosition + 1);
-        if (++lCount > pCount)
-            return false;
-        lPosition += lSize;
-    }
-    std::memcpy(&pStarts, lStarts, sizeof(pStarts));
-    return lCount == pCount;
-}
-
-// ValidateArea for an area of at least one byte, walked by pointer: the record-by-record parse
-// checks most areas with it, in a loop that has much else to hold.
+// ValidateArea for an area of at least one byte, walked by pointer.
 inline __attribute__((always_inline)) bool ValidateFilledArea(const EkzUInt8* pData, EkzUInt64 pSize,
                                                               EkzInt64 pCount, bool pByteSwap,
                                                               EkzUInt64& pStarts)
@@ -239,6 +216,19 @@ inline __attribute__((always_inline)) bool ValidateFilledArea(const EkzUInt8* pD
     } while (lValue != lEnd);
     std::memcpy(&pStarts, lStarts, sizeof(pStarts));
     return lCount == pCount;
+}
+
+// Validate, giving besides the payload offsets of values 1 to 7 one byte each (value 0 starts
+// at 1; a slot past the values is 0). They are whole only for an area of at most 255 bytes.
+inline __attribute__((always_inline)) bool ValidateArea(const EkzUInt8* pData, EkzUInt64 pSize, EkzInt64 pCount,
+                                                         bool pByteSwap, EkzUInt64& pStarts)
+{
+    if (!pData || pSize == 0)
+    {
+        pStarts = 0;
+        return pCount == 0;
+    }
+    return ValidateFilledArea(pData, pSize, pCount, pByteSwap, pStarts);
 }
 } // namespace
 
@@ -905,8 +895,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
 bool EkzIORecordReader::ParseBorrowedSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize,
                                           const EkzUInt8* pSource)
 {
-    const bool lSpan = mStream && pSource && pFirst >= 0 && pEnd > pFirst && pEnd - pFirst <= kSpanLimit &&
-                       (pFileSize <= 0 || pEnd <= pFileSize);
+    const bool lSpan = mStream && pSource && SpanFits(pFirst, pEnd, pFileSize);
     if (lSpan && ParseSpan(pFirst, pEnd, pFileSize, pSource))
         return true;
     Clear();
@@ -916,8 +905,7 @@ bool EkzIORecordReader::ParseBorrowedSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt
 bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd,
                                    const EkzUInt8* pSource)
 {
-    const bool lSpan = mStream && pFirst >= 0 && pEnd > pFirst && pEnd - pFirst <= kSpanLimit &&
-                       (pFileSize <= 0 || pEnd <= pFileSize);
+    const bool lSpan = mStream && SpanFits(pFirst, pEnd, pFileSize);
     // A borrowed span that does not parse is read again from the file, as any other span.
     if (lSpan && pSource && ParseSpan(pFirst, pEnd, pFileSize, pSource))
         return true;
@@ -1292,7 +1280,7 @@ inline const EkzUInt8* EkzIORecordReader::SpanBytes(EkzInt64 pFirst, EkzInt64 pE
 
 const EkzUInt8* EkzIORecordReader::GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
 {
-    if (pFirst < 0 || pEnd <= pFirst || pEnd - pFirst > kSpanLimit || (pFileSize > 0 && pEnd > pFileSize))
+    if (!SpanFits(pFirst, pEnd, pFileSize))
         return nullptr;
     return SpanBytes(pFirst, pEnd, pFileSize);
 }
@@ -1300,7 +1288,7 @@ const EkzUInt8* EkzIORecordReader::GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, 
 bool EkzIORecordReader::ParseSpanOf(EkzIORecordReader& pOwner, EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
 {
     // The checks of GetSpanBytes and ParseBorrowedSpan, which are the same, made once.
-    if (!mStream || pFirst < 0 || pEnd <= pFirst || pEnd - pFirst > kSpanLimit || (pFileSize > 0 && pEnd > pFileSize))
+    if (!mStream || !SpanFits(pFirst, pEnd, pFileSize))
         return false;
     const EkzUInt8* lSource = pOwner.SpanBytes(pFirst, pEnd, pFileSize);
     if (!lSource)

@@ -993,9 +993,10 @@ bool EkzPropertyRecordReader::ReadPropertiesAndFlags(EkzObject& pObject)
 
 bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
 {
-    const bool lKnown = mBlockFieldKnown;
-    mBlockFieldKnown = false;
-    if (lKnown ? !mIO.FieldReadBeginNext(mBlockField) : !mIO.FieldReadBegin("Properties70"))
+    const int lBlockField = mBlockField;
+    mBlockField = kBlockFieldUnknown;
+    if (lBlockField != kBlockFieldUnknown ? !mIO.FieldReadBeginNext(lBlockField)
+                                          : !mIO.FieldReadBegin("Properties70"))
         return true;
     if (!mIO.FieldReadBlockBegin())
     {

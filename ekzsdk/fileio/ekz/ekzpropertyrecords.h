@@ -168,12 +168,10 @@ public:
     // Type names are resolved through pTypes (null: each one looked up).
     void SetTypeTable(EkzRecordTypeTable* pTypes) { mTypes = pTypes; }
     // The next block is the field at pIndex of the current level (see EkzIO::FieldGetName), as
-    // the caller found it, -1 for none: its name is not looked up again.
-    void SetBlockField(int pIndex)
-    {
-        mBlockField = pIndex;
-        mBlockFieldKnown = true;
-    }
+    // the caller found it, -1 for none: its name is not looked up again. kBlockFieldUnknown has
+    // it looked up.
+    static const int kBlockFieldUnknown = -2;
+    void SetBlockField(int pIndex) { mBlockField = pIndex; }
 
     // The block at the current level, when there is one; true.
     bool ReadProperties(EkzObject& pObject);
@@ -191,8 +189,8 @@ private:
     EkzRecordTypeTable* mTypes = nullptr;
     // Whether the block being read opened the object's name index.
     bool mIndexOpen = false;
-    int mBlockField = -1;
-    bool mBlockFieldKnown = false;
+    // The block's field as SetBlockField gave it, for the next block only.
+    int mBlockField = kBlockFieldUnknown;
 };
 
 // Reads the property blocks of version-6 files: a "Properties60" (or "Properties70") block of

@@ -342,8 +342,7 @@ bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>
     lReader.SetProgressPaused(mProgress.mPaused);
     lReader.SetValuesRead(pValuesRead);
     lReader.SetTypeTable(&mRecordTypes);
-    if (pBlockField != kBlockFieldUnknown)
-        lReader.SetBlockField(pBlockField);
+    lReader.SetBlockField(pBlockField);
     return lReader.ReadPropertiesAndFlags(pObject);
 }
 

@@ -214,13 +214,13 @@ bool SameBits(const EkzVector4& pLeft, const EkzVector4& pRight)
 }
 
 // Read only: the writer keeps the target rotations in the property block.
-void ReadTarget(EkzReadContext& pContext, EkzNode& pNode, const HeadFields& pSeldom)
+void ReadTarget(EkzReadContext& pContext, EkzNode& pNode, const HeadFields& pFields)
 {
     double lPost[3] = {0.0, 0.0, 0.0};
     double lUp[3] = {0.0, 0.0, 0.0};
-    if (pSeldom.mPostTarget)
+    if (pFields.mPostTarget)
         pContext.Read3D(EkzFields::kPostTargetRotation, lPost);
-    if (pSeldom.mUpTarget)
+    if (pFields.mUpTarget)
         pContext.Read3D(EkzFields::kUpTargetRotation, lUp);
     // A node holds no block for vectors it already has: most records hold none and leave them 0.
     const EkzVector4 lPostVector(lPost[0], lPost[1], lPost[2]);

@@ -230,11 +230,8 @@ EkzObject* EkzNodeAttributeRecord::Read(EkzReadContext& pContext, const EkzStrin
     bool lKept = true;
     {
         std::optional<EkzPropertyBatch> lBatch;
-        PFields lFields;
-        lFields.mAny = true;
-        lFields.mBlock = true;
-        if (pContext.mFile)
-            lFields = FindPFields(*pContext.mFile);
+        // Without a file nothing is known of the fields: every read is made.
+        const PFields lFields = pContext.mFile ? FindPFields(*pContext.mFile) : PFields{true, true};
         const bool lBlock = lFields.mBlock;
         if (pContext.mFile && lBlock)
             lBatch.emplace(lObject->RootProperty);

@@ -179,7 +179,7 @@ public:
     // The ids of the properties the records name go into pValuesRead, when given, except from a
     // version-6 block. pBlockField, when not kBlockFieldUnknown, is where the level holds the
     // version-7 block's field, as the caller found it (-1 for none).
-    static const int kBlockFieldUnknown = -2;
+    static const int kBlockFieldUnknown = EkzPropertyRecordReader::kBlockFieldUnknown;
     bool ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>* pValuesRead = nullptr,
                                 int pBlockField = kBlockFieldUnknown);
     // What ReadPropertiesAndFlags does at a level that holds no property block of either form:
